@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds every target and runs all tests under Wine.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZY_BUILD_DIR:-$root/build}"
+deps=$(bash "$root/tools/setup.sh" | tail -n 1)
+
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+      -DZY_SQLITE_DIR="$deps/sqlite" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+export ZY_BUILD_DIR="$build"
+# shellcheck source=wine-env.sh
+. "$root/tools/wine-env.sh"
+ZY_XVFB_PID=
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -n "$ZY_XVFB_PID" ] && kill "$ZY_XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+zy_ensure_display
+zy_ensure_prefix
+wineserver -p
+# Start Wine's own services now, so that they do not hold the output pipes of the first test.
+wine cmd /c exit </dev/null >/dev/null 2>&1
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600

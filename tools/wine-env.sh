@@ -1,0 +1,38 @@
+# Sourced by the Wine scripts: one 32-bit prefix per build folder, code page 936, no prompts.
+# Needs ZY_BUILD_DIR.
+export WINEPREFIX="${WINEPREFIX:-$ZY_BUILD_DIR/wineprefix}"
+export WINEARCH=win32
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=zh_CN.UTF-8 2>/dev/null
+
+# Starts Xvfb on a free display when there is none; sets ZY_XVFB_PID.
+zy_ensure_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local n
+    for n in $(seq 90 199); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        ZY_XVFB_PID=$!
+        local i
+        for i in $(seq 1 100); do
+            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+            kill -0 "$ZY_XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    echo "wine-env: no display could be started" >&2
+    return 1
+}
+
+# Creates the prefix once; concurrent callers wait for the first.
+zy_ensure_prefix() {
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            wineboot -i >/dev/null 2>&1 || true
+            wineserver -w
+        fi
+    ) 9>"$WINEPREFIX.lock"
+}
