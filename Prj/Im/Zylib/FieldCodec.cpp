@@ -1,0 +1,100 @@
+// Field codec shared by answers and the service side.
+#include "FieldCodec.h"
+
+#include <winsock2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "PacketReader.h"
+#include "PacketWriter.h"
+#include "ZyErrors.h"
+
+bool IsIpv4Func(const CString& func) { return func.CompareNoCase("v4ip_to_string") == 0; }
+
+CString Decimal(unsigned __int64 n)
+{
+    char digits[24];
+    snprintf(digits, sizeof(digits), "%llu", static_cast<unsigned long long>(n));
+    return CString(digits);
+}
+
+bool DecodeFields(unsigned short command, const FieldList* list, CPacketReader& reader,
+                  std::map<CString, CString>& texts, std::map<CString, CKeyValueRecord*>& groups,
+                  CErrorInfo& error)
+{
+    if (!list)
+        return true;
+    for (const auto& entry : *list) {
+        const FieldDef& def = entry.second;
+        CString text;
+        switch (def.type) {
+        case FIELDP_UINT8: text = Decimal(reader.GetUint8()); break;
+        case FIELDP_UINT16: text = Decimal(reader.GetUint16()); break;
+        case FIELDP_UINT32:
+            if (def.func.IsEmpty()) {
+                text = Decimal(reader.GetUint32());
+            } else if (IsIpv4Func(def.func)) {
+                unsigned int v = reader.GetUint32();
+                char dotted[16];
+                snprintf(dotted, sizeof(dotted), "%u.%u.%u.%u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+                text = dotted;
+            } else {
+                error.SetError(ERR_FIELD_DECODE, "[0x%04x]命令字参数[%s]解码函数[%s]错", command,
+                               def.name.GetString(), def.func.GetString());
+                return false;
+            }
+            break;
+        case FIELDP_UINT64: text = Decimal(reader.GetUint64()); break;
+        case FIELDP_UCHAR: {
+            std::vector<char> bytes(def.size > 0 ? def.size + 1 : 1, '\0');
+            int n = def.size > 0 ? def.size : 0;
+            reader.GetBytes(bytes.data(), &n);
+            text = CString(bytes.data());
+            break;
+        }
+        case FIELDP_STRING: text = reader.GetString(); break;
+        case FIELDP_BINARY: {
+            int n = reader.GetUint16();
+            std::vector<char> bytes(n > 0 ? n : 1);
+            reader.GetBytes(bytes.data(), &n);
+            CKeyValueRecord* record = new CKeyValueRecord;
+            record->SetData(bytes.data(), n);
+            if (!def.isData)
+                record->Parse();
+            if (!groups.emplace(def.name, record).second)
+                delete record;
+            continue;
+        }
+        default: continue;
+        }
+        texts.emplace(def.name, text);
+    }
+    return true;
+}
+
+bool PutFieldText(CPacketWriter& writer, const FieldDef& def, const char* text)
+{
+    switch (def.type) {
+    case FIELDP_UINT8: return writer.PutUint8(static_cast<unsigned char>(atoi(text)));
+    case FIELDP_UINT16: return writer.PutUint16(static_cast<unsigned short>(atoi(text)));
+    case FIELDP_UINT32:
+        if (IsIpv4Func(def.func))
+            return writer.PutUint32(ntohl(inet_addr(text)));
+        return writer.PutUint32(static_cast<unsigned int>(_atoi64(text)));
+    case FIELDP_UINT64: return writer.PutUint64(static_cast<unsigned __int64>(_atoi64(text)));
+    case FIELDP_STRING: return writer.PutString(text);
+    case FIELDP_BINARY: {
+        size_t n = strlen(text);
+        return n <= 0xFFFF && writer.PutUint16(static_cast<unsigned short>(n)) && writer.PutBytes(text, static_cast<int>(n));
+    }
+    case FIELDP_UCHAR: {
+        std::vector<char> bytes(def.size > 0 ? def.size : 0, '\0');
+        memcpy(bytes.data(), text, strlen(text) < bytes.size() ? strlen(text) : bytes.size());
+        return writer.PutBytes(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    default: return false;
+    }
+}
