@@ -12,6 +12,7 @@ namespace {
 const __int64 kFileTimeEpoch = 116444736000000000LL;
 const __int64 kFileTimeSecond = 10000000LL;
 const int kUpToDateSeconds = 2;
+const int kTaskRetryPauseMs = 5;
 
 void CreateParentFolder(const CString& path)
 {
@@ -55,7 +56,7 @@ void CHttpDownload::SetRetry(int nMode, int nPauseMs, int nMaxTries)
 {
     m_nRetryMode = nMode;
     m_nRetryPause = std::max(nPauseMs, 0);
-    m_nMaxTries = nMode == DOWNLOAD_RETRY_LIMITED && nMaxTries == 0 ? 10 : nMaxTries;
+    m_nMaxTries = nMode == DOWNLOAD_RETRY_LIMITED && nMaxTries == 0 ? DEFAULT_MAX_TRIES : nMaxTries;
 }
 
 void CHttpDownload::SetServerAuth(const char* user, const char* password, BOOL bEnable)
@@ -225,7 +226,7 @@ UINT DownloadThreadProc(LPVOID param)
         CHttpDownload download;
         if (task->hWnd)
             download.SetNotify(task->hWnd, task->nMessage, task->bNotify);
-        download.SetRetry(DOWNLOAD_RETRY_LIMITED, 5, task->nTries);
+        download.SetRetry(DOWNLOAD_RETRY_LIMITED, kTaskRetryPauseMs, task->nTries);
         download.SetServerAuth("", "", FALSE);
         download.SetTimeouts(SecondsToMs(task->nSendTimeout), SecondsToMs(task->nRecvTimeout),
                              SecondsToMs(task->nConnectTimeout));

@@ -51,6 +51,7 @@ class CHttpDownload {
 public:
     enum { BUFFER_SIZE = 10240 };
     enum { MAX_HEADER_SIZE = 16384, MAX_REDIRECTS = 10, MAX_SEND_RESTARTS = 3 };
+    enum { DEFAULT_MAX_TRIES = 10 };
     enum { DEFAULT_CONNECT_TIMEOUT = 120000, DEFAULT_RECV_TIMEOUT = 10000,
            DEFAULT_SEND_TIMEOUT = 10000 };
 

@@ -273,6 +273,17 @@ TEST_F(HttpDownloadTest, HeaderNamesInAnyCaseAndReadingStopsAtTheContentLength)
     }
 }
 
+// A name is looked up (here from the hosts file) and sent in Host as written.
+TEST_F(HttpDownloadTest, HostNameIsLookedUp)
+{
+    server.Queue(ScriptedHttpServer::Answer(200, "named"));
+    std::string url = "http://localhost:" + std::to_string(server.Port()) + "/n";
+    EXPECT_EQ(DOWNLOAD_DONE, download.Download(url.c_str(), Local("n.bin").c_str(), false));
+    EXPECT_EQ("named", ReadAll(Local("n.bin")));
+    ASSERT_EQ(1u, server.Requests().size());
+    EXPECT_NE(std::string::npos, server.Requests()[0].text.find("\r\nHost: localhost\r\n"));
+}
+
 TEST_F(HttpDownloadTest, UrlWithoutSchemeIsTriedWithHttp)
 {
     AnswerAll(ScriptedHttpServer::Answer(200, "plain"));
