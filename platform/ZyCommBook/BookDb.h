@@ -1,0 +1,123 @@
+// CBookDb: the contact table of one address-book database, with the settings, the change
+// notices and the fill-then-commit writes that both the per-user and the machine-wide
+// database offer.
+#pragma once
+#include "BookColumns.h"
+#include "DbRecordset.h"
+#include "DbSettings.h"
+#include "SqlDb.h"
+#include "zycommon.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+// Orders of the fixed contact selects.
+enum ContactOrder {
+    ORDER_NONE,             // as stored (by contact id)
+    ORDER_NAME_DESC,        // by NIKENAME, descending
+    ORDER_GROUP_NAME_DESC,  // by GROUPNAME, then NIKENAME descending
+};
+
+class CBookDb : public CErrorInfo {
+public:
+    CBookDb();
+    ~CBookDb() override;
+
+    CDbSettings& Settings() { return m_settings; }
+
+    // Selects return false when they find nothing (rs.QueryFailed() tells a failed query).
+    bool SelectContactByKey(CDbRecordset& rs, const char* idText);
+    bool SelectContactById(CDbRecordset& rs, int id);
+    bool SelectContactByUid(CDbRecordset& rs, const char* uidText);
+    int FindContactByUid(const char* uidText, int reserved = 0);  // contact id, 0 for none
+    CString GetContactName(int id);
+
+    // The fixed queries in place of condition texts; every value is bound.
+    bool SelectContacts(CDbRecordset& rs, ContactOrder order = ORDER_NONE);
+    bool SelectContactsInGroup(CDbRecordset& rs, int groupNo, ContactOrder order = ORDER_NONE);
+    bool SelectContactsExcept(CDbRecordset& rs, int id);           // IDKEY <> id
+    bool SelectContactsFrom(CDbRecordset& rs, int firstId);        // IDKEY >= firstId
+    bool SelectContactsNameLongerThan(CDbRecordset& rs, int bytes); // NIKENAME longer than bytes
+    // PYBM or NIKENAME begins with prefix; nothing in prefix is special (quotes, % and _
+    // match themselves); ASCII letters match without case.
+    bool SearchContacts(CDbRecordset& rs, const char* prefix, ContactOrder order = ORDER_NONE);
+    bool SelectContactsByMobile(CDbRecordset& rs, const char* number); // MOBILE1 or MOBILE2
+
+    // Fill-then-commit writes; the filled fields belong to the calling thread.
+    void ClearNew();
+    void SetNewField(int column, const char* text);
+    // notify: post BOOK_CONTACT_ADDED (else the change is announced by the next
+    // EndTransaction(1)). The other two flags are taken for the callers' sake; defaults are
+    // always applied and the row is always saved.
+    bool InsertNew(int notify = 1, int applyDefaults = 1, int save = 1);
+    int GetLastNewId();  // id given by this thread's last successful InsertNew
+    void ClearUpdate();
+    void SetUpdateField(int column, const char* text);
+    void SetUpdateIntField(int column, int value);
+    // key: a contact id, or, when no contact has that id, a user id (every contact of it).
+    bool UpdateByKey(const char* key, int notify = 1);
+    bool UpdateByUid(const char* uidText, int notify = 1);
+    bool DeleteContact(const char* idText, int notify = 1, int save = 1);
+
+    // Batches: nested pairs; the outermost EndTransaction commits (commit 1) or rolls back
+    // (commit 0). Notices of the batch are posted after the commit and dropped on a roll-back.
+    bool BeginTransaction();
+    bool EndTransaction(int commit = 1);
+
+    // WM_BOOK_CHANGED to window for code (BOOK_ALL_CODES: every code). Registering again
+    // changes nothing; a window gets one notice per change.
+    void RegisterNotifyWindow(int code, HWND window);
+    void UnregisterNotifyWindow(HWND window);
+
+protected:
+    struct Notice {
+        int code;
+        LPARAM value;
+    };
+    typedef std::vector<Notice> Notices;
+
+    // Called with the lock held after a change of the book's content (not of presence only).
+    virtual void OnContentChanged() {}
+
+    bool CreateBookSchema(CSqlDb& db);
+    static bool IsValidBookSchema(CSqlDb& db);
+    void Announce(int code, LPARAM value, Notices& out);  // lock held
+    void AnnounceSilentChange(int firstNewId);            // lock held
+    void Post(const Notices& notices);                    // lock not held
+    void ResetWriteState();                               // lock held
+
+    std::recursive_mutex m_lock;
+    CSqlDb m_book;       // contacts, groups and the book's own values
+    CSqlDb* m_settingsDb; // where the settings table is
+    CDbSettings m_settings;
+
+private:
+    struct FillState {
+        std::map<int, CString> newFields;
+        std::map<int, CString> updateFields;
+        int lastNewId = 0;
+    };
+    FillState& ThreadState();  // lock held
+    bool SelectWhere(CDbRecordset& rs, const char* where, ContactOrder order,
+                     const std::vector<CString>& args);
+    bool UpdateIds(const std::vector<int>& ids, int notify);
+    void CompleteFields(std::map<int, CString>& fields);  // the columns the store keeps itself
+    std::vector<int> IdsOfUid(const char* uidText);
+
+    std::map<DWORD, FillState> m_fill;
+    int m_txDepth = 0;
+    Notices m_deferred;
+    bool m_silentChange = false;
+    int m_silentFirstNew = 0;
+
+    std::mutex m_notifyLock;
+    struct Registration {
+        HWND window;
+        int code;
+    };
+    std::vector<Registration> m_windows;
+};
+
+// The name of a column id, or null outside 0..50.
+const char* BookColumnName(int column);

@@ -1,0 +1,15 @@
+// Protection of remembered passwords: Windows data protection for a password kept for the
+// user, and a salted, iterated hash for checking a typed password without keeping it.
+#pragma once
+#include "CString.h"
+
+// The password encrypted for the current Windows user, as hexadecimal text; empty on failure.
+CString ProtectSecret(const char* secret, const char* context);
+// Reverses ProtectSecret with the same context; false when the text does not decrypt.
+bool UnprotectSecret(const char* protectedHex, const char* context, CString* secret);
+
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" of password with a new random salt;
+// empty on failure.
+CString HashPassword(const char* password, int iterations = 20000);
+// True when password gives the stored hash (constant-time comparison of the hash bytes).
+bool VerifyPassword(const char* password, const char* stored);
