@@ -1,6 +1,14 @@
 // The sound table and the lookups that resolve and play its entries.
 #include "SoundTable.h"
 
+#include <mmsystem.h>
+
+#include <cstring>
+
+#include "CString.h"
+#include "GlobalDb.h"
+#include "zycommon.h"
+
 const SoundDefault g_soundDefaults[] = {
     {"SOUND_NUMBER_0", "sound\\key0.wav"},
     {"SOUND_NUMBER_1", "sound\\key1.wav"},
@@ -27,3 +35,53 @@ const SoundDefault g_soundDefaults[] = {
 };
 const int g_soundDefaultCount = sizeof(g_soundDefaults) / sizeof(g_soundDefaults[0]);
 static_assert(sizeof(g_soundDefaults) / sizeof(g_soundDefaults[0]) == 22, "one entry per event");
+
+namespace {
+
+const int MAX_SOUND_VALUE = 1024; // a stored value, with its NUL
+const int PLAY_PATH_SIZE = 256;   // paths are cut to 255 characters before playing
+const DWORD PLAY_FLAGS = SND_FILENAME | SND_NODEFAULT | SND_ASYNC;
+
+CGlobalDb* s_soundDb = nullptr;
+
+bool EndsWithWav(const char* path)
+{
+    size_t length = std::strlen(path);
+    return length >= 4 && lstrcmpiA(path + length - 4, ".wav") == 0;
+}
+
+// A value whose second character is ':' names a drive; any other is under the program folder.
+CString FullSoundPath(const char* value)
+{
+    if (value[0] && value[1] == ':')
+        return value;
+    char dir[MAX_PATH];
+    if (!GetAppDir(dir, sizeof(dir)))
+        return CString();
+    return CString(dir) + value;
+}
+
+} // namespace
+
+void InstallDefaultSounds(CGlobalDb* db)
+{
+    s_soundDb = db;
+    if (!db)
+        return;
+    CDbSettings& settings = db->Settings();
+    for (int i = 0; i < g_soundDefaultCount; ++i)
+        if (!settings.Exists(g_soundDefaults[i].key))
+            settings.Insert(g_soundDefaults[i].key, g_soundDefaults[i].path, "", "");
+}
+
+bool ResolveSoundPath(const char* key, char* buffer, int size)
+{
+    if (!s_soundDb || !key || !buffer || size <= 0)
+        return false;
+    char value[MAX_SOUND_VALUE] = "";
+    if (!s_soundDb->Settings().Get(key, "", sizeof(value), value, nullptr, 0))
+        return false;
+    CString path = value[0] ? FullSoundPath(value) : CString();
+    lstrcpynA(buffer, path, size);
+    return value[0] && EndsWithWav(buffer);
+}

@@ -27,3 +27,10 @@ struct SoundDefault {
 
 extern const SoundDefault g_soundDefaults[];
 extern const int g_soundDefaultCount;
+
+// Keeps db for every later lookup and inserts the default of each key it does not have yet.
+void InstallDefaultSounds(CGlobalDb* db);
+
+// The full path of key's sound into buffer (cut to size - 1 characters). Not found: false and
+// buffer untouched; otherwise true only for a path of 4 or more characters ending in ".wav".
+bool ResolveSoundPath(const char* key, char* buffer, int size);

@@ -1,4 +1,4 @@
-// The sound table: its default files in the program folder.
+// The sound table: its default files, installing the defaults and resolving stored values.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +7,9 @@
 #include <set>
 #include <string>
 
+#include "GlobalDb.h"
 #include "SoundTable.h"
+#include "TempDir.h"
 #include "zycommon.h"
 
 namespace {
@@ -47,4 +49,95 @@ TEST(SoundTable, EveryDefaultIsADistinctWaveFileOfTheProgramFolder)
         contents.insert(data);
     }
     EXPECT_EQ(size_t(g_soundDefaultCount), contents.size());
+}
+
+namespace {
+
+class SoundSettings : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.IsOpen()); }
+    void TearDown() override { InstallDefaultSounds(nullptr); }
+
+    std::string Stored(const char* key)
+    {
+        char value[1024] = "";
+        EXPECT_TRUE(db.Settings().Get(key, "", sizeof(value), value, nullptr, nullptr)) << key;
+        return value;
+    }
+
+    TempDir dir;
+    CGlobalDb db{dir.File("Global.data").c_str()};
+};
+
+} // namespace
+
+TEST_F(SoundSettings, InstallsOnlyTheMissingKeys)
+{
+    db.Settings().Insert(SOUND_USER_ONLINE, "D:\\ring.wav", "", "");
+    db.Settings().Insert(SOUND_PHONE_BUSY, "", "", "");
+    InstallDefaultSounds(&db);
+    for (int i = 0; i < g_soundDefaultCount; ++i) {
+        const char* key = g_soundDefaults[i].key;
+        if (strcmp(key, SOUND_USER_ONLINE) != 0 && strcmp(key, SOUND_PHONE_BUSY) != 0) {
+            EXPECT_EQ(g_soundDefaults[i].path, Stored(key));
+        }
+    }
+    EXPECT_EQ("D:\\ring.wav", Stored(SOUND_USER_ONLINE));
+    EXPECT_EQ("", Stored(SOUND_PHONE_BUSY));
+    EXPECT_EQ("sound\\key7.wav", Stored("SOUND_NUMBER_7"));
+
+    // A deleted row comes back as the default at the next start.
+    db.Settings().Delete(SOUND_USER_ONLINE);
+    InstallDefaultSounds(&db);
+    EXPECT_EQ("sound\\online.wav", Stored(SOUND_USER_ONLINE));
+}
+
+TEST_F(SoundSettings, ResolvesStoredValues)
+{
+    InstallDefaultSounds(&db);
+    const std::string appDir = ProgramFolder();
+    const std::string longName(300, 'n');
+    struct {
+        const char* value;
+        std::string path;
+        bool wav;
+    } cases[] = {
+        {"sound\\online.wav", appDir + "sound\\online.wav", true},
+        {"D:\\ring.wav", "D:\\ring.wav", true},
+        {"d:\\RING.WaV", "d:\\RING.WaV", true},
+        {"..\\ring.wav", appDir + "..\\ring.wav", true},
+        {"sound\\ring.mp3", appDir + "sound\\ring.mp3", false},
+        {"D:", "D:", false},
+        {"wav", appDir + "wav", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        db.Settings().Update(SOUND_USER_ONLINE, c.value, "", "");
+        char path[1024] = "old";
+        EXPECT_EQ(c.wav, ResolveSoundPath(SOUND_USER_ONLINE, path, sizeof(path)));
+        EXPECT_EQ(c.path, path);
+    }
+}
+
+TEST_F(SoundSettings, CutsThePathToTheBuffer)
+{
+    InstallDefaultSounds(&db);
+    std::string value = "D:\\" + std::string(300, 'n') + ".wav";
+    db.Settings().Update(SOUND_USER_ONLINE, value.c_str(), "", "");
+    char path[256];
+    EXPECT_FALSE(ResolveSoundPath(SOUND_USER_ONLINE, path, sizeof(path)));
+    EXPECT_EQ(value.substr(0, 255), path);
+    char whole[1024];
+    EXPECT_TRUE(ResolveSoundPath(SOUND_USER_ONLINE, whole, sizeof(whole)));
+    EXPECT_EQ(value, whole);
+}
+
+TEST_F(SoundSettings, UnknownKeyOrNoDatabaseLeavesTheBufferAlone)
+{
+    char path[64] = "untouched";
+    EXPECT_FALSE(ResolveSoundPath(SOUND_USER_ONLINE, path, sizeof(path)));
+    InstallDefaultSounds(&db);
+    EXPECT_FALSE(ResolveSoundPath("SOUND_NOT_A_KEY", path, sizeof(path)));
+    EXPECT_STREQ("untouched", path);
 }
