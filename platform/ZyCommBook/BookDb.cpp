@@ -58,7 +58,7 @@ const char* BookColumnName(int column)
     return (column >= 0 && column < BOOK_COLUMN_COUNT) ? g_bookColumns[column].name : nullptr;
 }
 
-CBookDb::CBookDb() : m_settingsDb(&m_book), m_settings(m_book, m_lock) {}
+CBookDb::CBookDb(bool settingsInLocal) : m_settings(settingsInLocal ? m_local : m_book, m_lock) {}
 
 CBookDb::~CBookDb() = default;
 
@@ -427,7 +427,9 @@ bool CBookDb::EndTransaction(int commit)
         if (m_txDepth == 1) {
             m_txDepth = 0;
             ok = commit && m_book.Exec("COMMIT");
-            if (!ok) {
+            if (ok) {
+                OnCommitted();
+            } else {
                 if (commit)
                     SetError(2, "%s", m_book.LastError().GetString());
                 m_book.Exec("ROLLBACK");
@@ -484,6 +486,8 @@ void CBookDb::UnregisterNotifyWindow(HWND window)
 
 void CBookDb::Post(const Notices& notices)
 {
+    if (m_quiet)
+        return;
     for (const Notice& n : notices) {
         std::vector<HWND> targets;
         {

@@ -21,7 +21,8 @@ enum ContactOrder {
 
 class CBookDb : public CErrorInfo {
 public:
-    CBookDb();
+    // settingsInLocal: the settings live in the second file (m_local) rather than the book.
+    explicit CBookDb(bool settingsInLocal = false);
     ~CBookDb() override;
 
     CDbSettings& Settings() { return m_settings; }
@@ -79,6 +80,10 @@ protected:
 
     // Called with the lock held after a change of the book's content (not of presence only).
     virtual void OnContentChanged() {}
+    // Called with the lock held after the outermost EndTransaction committed.
+    virtual void OnCommitted() {}
+    bool InTransaction() const { return m_txDepth > 0; }
+    void SetQuiet(bool quiet) { m_quiet = quiet; }  // post no notices at all
 
     bool CreateBookSchema(CSqlDb& db);
     static bool IsValidBookSchema(CSqlDb& db);
@@ -88,8 +93,8 @@ protected:
     void ResetWriteState();                               // lock held
 
     std::recursive_mutex m_lock;
-    CSqlDb m_book;       // contacts, groups and the book's own values
-    CSqlDb* m_settingsDb; // where the settings table is
+    CSqlDb m_book;   // contacts, groups and the book's own values
+    CSqlDb m_local;  // what stays on this machine only (per-user database)
     CDbSettings m_settings;
 
 private:
@@ -111,6 +116,7 @@ private:
     bool m_silentChange = false;
     int m_silentFirstNew = 0;
 
+    bool m_quiet = false;
     std::mutex m_notifyLock;
     struct Registration {
         HWND window;

@@ -1,0 +1,10 @@
+// The address-book store: everything the client includes to use it.
+#pragma once
+#include "BookColumns.h"
+#include "BookDb.h"
+#include "ContactDb.h"
+#include "DbRecordset.h"
+#include "DbSettings.h"
+#include "GlobalDb.h"
+#include "MsgStore.h"
+#include "TipStore.h"
