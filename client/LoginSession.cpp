@@ -1,0 +1,148 @@
+// Failure texts, user folders, the photo and the requests of a login answer.
+#include "LoginSession.h"
+
+#include <process.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "HttpDownload.h"
+#include "Request.h"
+#include "ZyCommands.h"
+
+namespace {
+// The photo download: its time-outs (90 s each), tries and the pause between tries.
+enum { PHOTO_TIMEOUT_MS = 90 * 1000, PHOTO_TRIES = 5, PHOTO_RETRY_PAUSE_MS = 5 };
+const char PARTIAL_SUFFIX[] = ".part";
+
+struct PhotoDownload {
+    CString url;
+    CString path;
+};
+
+// The file is fetched under a temporary name and appears under its own name only when
+// complete, so that the login window's timer never takes a partial photo.
+unsigned __stdcall PhotoThread(void* param)
+{
+    std::unique_ptr<PhotoDownload> job(static_cast<PhotoDownload*>(param));
+    CString partial = job->path + PARTIAL_SUFFIX;
+    int result;
+    {
+        CHttpDownload download;
+        download.SetRetry(DOWNLOAD_RETRY_LIMITED, PHOTO_RETRY_PAUSE_MS, PHOTO_TRIES);
+        download.SetTimeouts(PHOTO_TIMEOUT_MS, PHOTO_TIMEOUT_MS, PHOTO_TIMEOUT_MS);
+        DWORD size;
+        ZyTimeStamp modified;
+        download.QueryInfo(job->url, size, modified);
+        result = download.Download(job->url, partial, true);
+    }
+    if (result == DOWNLOAD_DONE)
+        MoveFileExA(partial, job->path, MOVEFILE_REPLACE_EXISTING);
+    else
+        DeleteFileA(partial);
+    return 0;
+}
+}
+
+LoginFailure DescribeLoginFailure(int retcode, const char* label)
+{
+    switch (retcode) {
+    case LOGIN_ERR_ACCOUNT:
+        return {CString(label) + "错！", true, false};
+    case LOGIN_ERR_PASSWORD:
+        return {"登录密码错！", true, false};
+    case LOGIN_ERR_NOT_REGISTERED:
+        return {CString(label) + "未注册", false, true};
+    default:
+        return {"用户登录失败！", false, false};
+    }
+}
+
+CString RegistrationQuestion(const LoginFailure& failure) { return failure.text + ",您现在是否注册?"; }
+
+bool ParseLoginUid(const char* text, unsigned __int64* uid)
+{
+    if (!text || !*text)
+        return false;
+    unsigned __int64 value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        value = value * 10 + (*p - '0');
+        if (value >= LOGIN_UID_LIMIT)
+            return false;
+    }
+    *uid = value;
+    return true;
+}
+
+CString UserNumberText(unsigned __int64 uid)
+{
+    CString text;
+    text.Format("%I64u", uid);
+    return text;
+}
+
+CString UserFolder(const char* appPath, unsigned __int64 uid) { return appPath + UserNumberText(uid) + "\\"; }
+
+CString DownloadedPhotoPath(const char* appPath, unsigned __int64 uid)
+{
+    return appPath + UserNumberText(uid) + ".bmp";
+}
+
+CString UserPhotoPath(const char* appPath, unsigned __int64 uid)
+{
+    return UserFolder(appPath, uid) + UserNumberText(uid) + ".bmp";
+}
+
+void CreateUserFolders(const char* appPath, unsigned __int64 uid)
+{
+    CString folder = UserFolder(appPath, uid);
+    CreateDirectoryA(folder, nullptr);
+    for (const char* sub : {"Data", "Downloads", "RecFile"})
+        CreateDirectoryA(folder + sub, nullptr);
+}
+
+bool PlaceDownloadedPhoto(const char* appPath, unsigned __int64 uid)
+{
+    CString downloaded = DownloadedPhotoPath(appPath, uid);
+    if (GetFileAttributesA(downloaded) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (!CopyFileA(downloaded, UserPhotoPath(appPath, uid), FALSE))
+        return false;
+    DeleteFileA(downloaded);
+    return true;
+}
+
+bool StartPhotoDownloadThread(const char* url, const char* localPath)
+{
+    if (!url || !*url)
+        return false;
+    PhotoDownload* job = new PhotoDownload{url, localPath};
+    uintptr_t thread = _beginthreadex(nullptr, 0, PhotoThread, job, 0, nullptr);
+    if (!thread) {
+        delete job;
+        return false;
+    }
+    CloseHandle(reinterpret_cast<HANDLE>(thread));
+    return true;
+}
+
+bool BuildOwnCardRequest(CRequest& request, unsigned __int64 uid)
+{
+    return request.SetCommand(CMD_QUERY_USER) && request.SetUint16("type", QUERY_USER_OWN_CARD) &&
+           request.SetUint64("zyuid", uid) && request.SetUint8("usertype", 0) &&
+           request.SetString("userid", UserNumberText(uid));
+}
+
+bool BuildFriendStatesRequest(CRequest& request, unsigned __int64 uid)
+{
+    return request.SetCommand(CMD_FRIEND_STATES) && request.SetUint16("type", FRIEND_STATES_ALL) &&
+           request.SetUint64("zyuid", uid);
+}
+
+bool BuildLoginRequest(CRequest& request, int usertype, const char* account, const char* password)
+{
+    return request.SetCommand(CMD_LOGIN) && request.SetUint8("usertype", static_cast<unsigned char>(usertype)) &&
+           request.SetString("userid", account) && request.SetString("userpwd", password);
+}
