@@ -1,0 +1,145 @@
+// Objects, collections, strings from resources, seams and the frame window.
+#include <gtest/gtest.h>
+
+#include "framework.h"
+#include "TestResource.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CAnimal : public CObject {
+    DECLARE_DYNAMIC(CAnimal)
+};
+IMPLEMENT_DYNAMIC(CAnimal, CObject)
+
+class CCat : public CAnimal {
+    DECLARE_DYNCREATE(CCat)
+};
+IMPLEMENT_DYNCREATE(CCat, CAnimal)
+
+int g_framesDeleted = 0;
+
+class CTestFrame : public CFrameWnd {
+public:
+    ~CTestFrame() override { ++g_framesDeleted; }
+};
+
+} // namespace
+
+TEST(RuntimeClass, KnowsDerivationAndCreatesByName)
+{
+    CObject* made = CRuntimeClass::CreateObject("CCat");
+    ASSERT_NE(nullptr, made);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CCat)));
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CAnimal)));
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CObject)));
+    EXPECT_FALSE(made->IsKindOf(RUNTIME_CLASS(CWnd)));
+    EXPECT_STREQ("CCat", made->GetRuntimeClass()->m_lpszClassName);
+    EXPECT_NE(nullptr, DYNAMIC_DOWNCAST(CAnimal, made));
+    delete made;
+
+    EXPECT_EQ(nullptr, CRuntimeClass::CreateObject("CAnimal")); // not creatable
+    EXPECT_EQ(nullptr, CRuntimeClass::CreateObject("CNoSuchClass"));
+    CButton button;
+    EXPECT_TRUE(button.IsKindOf(RUNTIME_CLASS(CWnd)));
+    EXPECT_FALSE(button.IsKindOf(RUNTIME_CLASS(CDialog)));
+}
+
+TEST(Collections, ListKeepsPositionsWhileOthersAreRemoved)
+{
+    CList<int, int> list;
+    POSITION two = list.AddTail(2);
+    list.AddTail(3);
+    list.AddHead(1);
+    list.InsertAfter(two, 25);
+    list.RemoveAt(list.Find(3));
+    std::vector<int> seen;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        seen.push_back(list.GetNext(pos));
+    EXPECT_EQ((std::vector<int>{1, 2, 25}), seen);
+    EXPECT_EQ(25, list.GetTail());
+    EXPECT_EQ(1, list.RemoveHead());
+    EXPECT_EQ(2, list.GetCount());
+    EXPECT_EQ(nullptr, list.FindIndex(5));
+}
+
+TEST(Collections, MapLooksUpAndWalksEveryEntry)
+{
+    CMap<UINT, UINT, CString, const char*> map;
+    map.SetAt(20, "二十");
+    map[10] = "十";
+    map.SetAt(20, "廿");
+    CString value;
+    EXPECT_TRUE(map.Lookup(20, value));
+    EXPECT_STREQ("廿", value);
+    EXPECT_FALSE(map.Lookup(30, value));
+    std::vector<UINT> keys;
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+        UINT key;
+        map.GetNextAssoc(pos, key, value);
+        keys.push_back(key);
+    }
+    EXPECT_EQ((std::vector<UINT>{10, 20}), keys);
+    EXPECT_TRUE(map.RemoveKey(10));
+    EXPECT_FALSE(map.RemoveKey(10));
+    EXPECT_EQ(1, map.GetCount());
+}
+
+TEST(Strings, LoadStringReadsGbkEntriesOfTheStringTable)
+{
+    EXPECT_EQ(936u, ::GetACP());
+    CString s;
+    ASSERT_TRUE(s.LoadString(IDS_GREETING));
+    EXPECT_STREQ("欢迎使用ZY，张三", s);
+    EXPECT_FALSE(s.LoadString(9999));
+    CString big;
+    big.Format("%I64u %s", 18446744073709551615ULL, (const char*)s);
+    EXPECT_STREQ("18446744073709551615 欢迎使用ZY，张三", big);
+}
+
+TEST(Seams, MessageBoxesGoToTheInstalledHookAndBack)
+{
+    std::vector<std::string> shown;
+    {
+        ZySeamScope<ZyMessageBoxSeam> scope(ZyMessageBoxHook(), [&](HWND, LPCSTR text, LPCSTR caption, UINT type) {
+            shown.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type));
+            return IDYES;
+        });
+        EXPECT_EQ(IDYES, ZyMessageBox(nullptr, "确定退出?", "ZY2005", MB_YESNO));
+        CWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
+        EXPECT_EQ(IDYES, wnd.MessageBox("注意", "ZY2005提醒您"));
+    }
+    EXPECT_EQ((std::vector<std::string>{"ZY2005|确定退出?|4", "ZY2005提醒您|注意|0"}), shown);
+
+    // After the scope the real call is back; a second scope sees only its own calls.
+    int calls = 0;
+    ZySeamScope<ZyShellExecuteSeam> shell(ZyShellExecuteHook(), [&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
+        ++calls;
+        EXPECT_STREQ("http://127.0.0.1/", file);
+        return (HINSTANCE)33;
+    });
+    EXPECT_EQ((HINSTANCE)33, ZyShellExecute(nullptr, "open", "http://127.0.0.1/", nullptr, nullptr, SW_SHOW));
+    EXPECT_EQ(1, calls);
+}
+
+TEST(FrameWnd, LoadFrameTakesTitleAndMenuAndDeletesItselfWhenDestroyed)
+{
+    g_framesDeleted = 0;
+    auto* frame = new CTestFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_TESTFRAME, WS_OVERLAPPEDWINDOW));
+    HWND hWnd = frame->m_hWnd;
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_STREQ("ZY测试", title);
+    ASSERT_NE(nullptr, ::GetMenu(hWnd));
+    CString item;
+    CMenu::FromHandle(::GetMenu(hWnd))->GetSubMenu(0)->GetMenuString(ID_FILE_OPEN_TEST, item, MF_BYCOMMAND);
+    EXPECT_STREQ("打开", item);
+    ::SendMessageA(hWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(1, g_framesDeleted);
+    AfxDeleteTempMaps();
+}
