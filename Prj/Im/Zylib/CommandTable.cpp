@@ -555,13 +555,15 @@ CCommandTable* CCommandTable::Instance()
     return g_instance;
 }
 
-void CCommandTable::Destroy()
+void CCommandTable::Destroy(CCommandTable* expected)
 {
-    CCommandTable* table;
+    CCommandTable* table = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(g_instanceLock);
-        table = g_instance;
-        g_instance = nullptr;
+        if (!expected || g_instance == expected) {
+            table = g_instance;
+            g_instance = nullptr;
+        }
     }
     delete table;
 }

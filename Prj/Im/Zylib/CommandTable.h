@@ -90,6 +90,7 @@ public:
 
     // The table, created empty on first use and again after Destroy.
     static CCommandTable* Instance();
-    // Deletes the table; later Instance calls give a new, empty one.
-    static void Destroy();
+    // Deletes the table (only when it is still expected, if one is named); later Instance calls
+    // give a new, empty one.
+    static void Destroy(CCommandTable* expected = nullptr);
 };

@@ -8,15 +8,25 @@
 #include "KeyValueRecord.h"
 #include "PacketReader.h"
 
+#include <atomic>
+
 namespace zylib {
+
+namespace {
+std::atomic<long> g_liveAnswers{0};
+}
+
+long CRespond::LiveCount() { return g_liveAnswers; }
 
 CRespond::CRespond() : m_nFromID(0), m_nToID(0), m_nCommand(0), m_nRefCount(1)
 {
+    ++g_liveAnswers;
     InitializeCriticalSection(&m_lock);
 }
 
 CRespond::CRespond(const CRespond& other) : CErrorInfo(other), m_nFromID(0), m_nToID(0), m_nCommand(0), m_nRefCount(1)
 {
+    ++g_liveAnswers;
     InitializeCriticalSection(&m_lock);
     CopyFields(other);
 }
@@ -45,6 +55,7 @@ CRespond::~CRespond()
 {
     Clear();
     DeleteCriticalSection(&m_lock);
+    --g_liveAnswers;
 }
 
 CRespond* CRespond::Create() { return new CRespond; }

@@ -16,6 +16,9 @@ namespace zylib {
 
 class ZYLIB_API CRespond : public CErrorInfo {
 public:
+    typedef std::map<CString, CString> TextMap;
+    typedef std::map<CString, CKeyValueRecord*> GroupMap;
+
     // A new answer holding one reference for its creator.
     static CRespond* Create();
 
@@ -36,9 +39,9 @@ public:
     unsigned __int64 GetFromID() const;
     unsigned __int64 GetToID() const;
     unsigned short GetCommand() const { return m_nCommand; }
-
-    typedef std::map<CString, CString> TextMap;
-    typedef std::map<CString, CKeyValueRecord*> GroupMap;
+    const TextMap& GetTexts() const { return m_texts; }
+    // Answers alive in the process (a diagnostic for leaks and double releases).
+    static long LiveCount();
 
     unsigned __int64 m_nFromID; // the packet's sender id, read directly by the client
     unsigned __int64 m_nToID;

@@ -4,5 +4,6 @@
 #include "KeyValueRecord.h"
 #include "Request.h"
 #include "Respond.h"
+#include "ZyClient.h"
 #include "ZyCommands.h"
 #include "ZyErrors.h"

@@ -1,0 +1,353 @@
+// The protocol client: login servers, sending, subscriptions and delivery, the link state and
+// the worker thread.
+#include "ClientCore.h"
+
+#include <winsock2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "CommandTable.h"
+#include "PacketWriter.h"
+#include "Request.h"
+#include "Respond.h"
+#include "UdpSession.h"
+#include "ZyErrors.h"
+
+using zylib::CRespond;
+
+bool ZylibStartup()
+{
+    static std::once_flag once;
+    static bool started = false;
+    std::call_once(once, [] {
+        WSADATA data;
+        started = WSAStartup(MAKEWORD(2, 0), &data) == 0;
+    });
+    return started;
+}
+
+CClientCore::CClientCore()
+    : m_nLinkState(LINK_OFFLINE), m_nRefs(1), m_pTable(nullptr), m_pSession(nullptr),
+      m_nSequence(SEQ_CLIENT_FIRST), m_nChosenServer(-1), m_hWorker(nullptr),
+      m_hStopEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_bRunning(false), m_bExited(true),
+      m_stateTime(0), m_nUserID(0)
+{
+    ZylibStartup();
+    ZyTimeStamp now;
+    GetNow(&now);
+    m_stateTime = now;
+    strcpy(m_szVersion, "1");
+    m_pTable = CCommandTable::Instance();
+    if (!m_pTable->Load("command.xml"))
+        SetError(m_pTable->m_nErrorCode, "%s", m_pTable->m_szErrorText);
+    m_pSession = new CUdpSession;
+    m_pSession->SetOwner(this);
+}
+
+CClientCore::~CClientCore()
+{
+    delete m_pSession;
+    CCommandTable::Destroy(m_pTable);
+    CloseHandle(m_hStopEvent);
+}
+
+void CClientCore::AddRef() { ++m_nRefs; }
+
+void CClientCore::Release()
+{
+    if (--m_nRefs == 0)
+        delete this;
+}
+
+bool CClientCore::AddLoginServer(const char* host, unsigned short port)
+{
+    if (strlen(host) > MAX_HOST) {
+        SetError(ERR_SERVER_NAME_TOO_LONG, "%s", ZyErrorText(ERR_SERVER_NAME_TOO_LONG));
+        return false;
+    }
+    for (const LoginServer& s : m_servers)
+        if (s.port == port && s.host.CompareNoCase(host) == 0) {
+            SetError(ERR_SERVER_DUPLICATE, "%s", ZyErrorText(ERR_SERVER_DUPLICATE));
+            return false;
+        }
+    m_servers.push_back(LoginServer{CString(host), port});
+    return true;
+}
+
+const char* CClientCore::SetClientVersion(const char* version)
+{
+    lstrcpynA(m_szVersion, version ? version : "", sizeof(m_szVersion));
+    return m_szVersion;
+}
+
+bool CClientCore::ReloadCommands()
+{
+    if (m_pTable->Load("command.xml"))
+        return true;
+    SetError(m_pTable->m_nErrorCode, "%s", m_pTable->m_szErrorText);
+    return false;
+}
+
+std::vector<LoginServer> CClientCore::GetLoginServers() const { return m_servers; }
+
+unsigned short CClientCore::NextSequence()
+{
+    std::lock_guard<std::mutex> lock(m_sequenceLock);
+    if (m_nSequence == 65535)
+        m_nSequence = SEQ_CLIENT_FIRST;
+    return m_nSequence++;
+}
+
+bool CClientCore::Send(const CRequest& request, unsigned __int64 toId)
+{
+    if (request.GetCommand() == 0) {
+        SetError(ERR_COMMAND_UNDEFINED, "%s", ZyErrorText(ERR_COMMAND_UNDEFINED));
+        return false;
+    }
+    CPacketWriter writer;
+    writer.BuildHeader(request.GetCommand(), NextSequence(), m_nUserID, toId);
+    uint8_t key[SESSION_KEY_SIZE];
+    m_pSession->GetKey(key);
+    const bool encoded = writer.EncodeBody(request, key);
+    SecureZeroMemory(key, sizeof(key));
+    if (!encoded) {
+        SetError(writer.m_nErrorCode, "%s", writer.m_szErrorText);
+        return false;
+    }
+    m_pSession->SendPacket(writer);
+    return true;
+}
+
+bool CClientCore::Subscribe(int command, HWND window)
+{
+    if (!window) {
+        SetError(ERR_SUBSCRIBE_WINDOW, "订阅窗口无效");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_subscriptionLock);
+    for (auto it = m_subscriptions.begin(); it != m_subscriptions.end();)
+        it = it->command == command && it->window == window ? m_subscriptions.erase(it) : it + 1;
+    m_subscriptions.push_back(Subscription{command, window});
+    return true;
+}
+
+bool CClientCore::Unsubscribe(int command, HWND window)
+{
+    if (!window) {
+        SetError(ERR_SUBSCRIBE_WINDOW, "取消订阅窗口无效");
+        return false;
+    }
+    RemoveSubscription(command, window);
+    return true;
+}
+
+void CClientCore::RemoveSubscription(int command, HWND window)
+{
+    std::lock_guard<std::mutex> lock(m_subscriptionLock);
+    for (auto it = m_subscriptions.begin(); it != m_subscriptions.end();)
+        it = it->command == command && it->window == window ? m_subscriptions.erase(it) : it + 1;
+}
+
+bool CClientCore::Notify(int command, CRespond* answer, bool post)
+{
+    std::vector<Subscription> targets;
+    {
+        std::lock_guard<std::mutex> lock(m_subscriptionLock);
+        for (const Subscription& s : m_subscriptions)
+            if (s.command == CMD_ANY || s.command == command)
+                targets.push_back(s);
+        if (!targets.empty())
+            answer->AddRef(static_cast<int>(targets.size()));
+    }
+    bool taken = false;
+    for (const Subscription& s : targets) {
+        if (post) {
+            if (PostMessageA(s.window, WM_PROTOCOL_EVENT, command, reinterpret_cast<LPARAM>(answer))) {
+                taken = true;
+            } else {
+                RemoveSubscription(s.command, s.window);
+                answer->Release();
+            }
+        } else if (SendMessageA(s.window, WM_PROTOCOL_EVENT, command, reinterpret_cast<LPARAM>(answer)) == 1) {
+            RemoveSubscription(s.command, s.window); // the handler refused it and released its reference
+        } else {
+            taken = true;
+        }
+    }
+    answer->Release();
+    return taken;
+}
+
+bool CClientCore::NotifyEvent(int command, int code, const char* text)
+{
+    CRespond* answer = CRespond::Create();
+    answer->SetError(code, "%s", text);
+    return Notify(command, answer, true);
+}
+
+bool CClientCore::NotifyErrorV(int code, const char* format, va_list args)
+{
+    char text[1025];
+    int n = _vsnprintf(text, sizeof(text) - 1, format, args);
+    if (n < 0 || n >= static_cast<int>(sizeof(text) - 1))
+        text[sizeof(text) - 1] = '\0';
+    return NotifyEvent(EVT_TRANSPORT_ERROR, code, text);
+}
+
+bool CClientCore::NotifyError(int code, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    bool ok = NotifyErrorV(code, format, args);
+    va_end(args);
+    return ok;
+}
+
+int CClientCore::PickServer()
+{
+    if (m_servers.empty())
+        return -1;
+    ZyTimeStamp now;
+    GetNow(&now);
+    srand(static_cast<unsigned>(now));
+    m_nChosenServer = rand() % static_cast<int>(m_servers.size());
+    return m_nChosenServer;
+}
+
+bool CClientCore::Connect()
+{
+    if (m_servers.empty()) {
+        SetError(ERR_NO_LOGIN_SERVER, "%s", ZyErrorText(ERR_NO_LOGIN_SERVER));
+        NotifyEvent(EVT_TRANSPORT_ERROR, ERR_NO_LOGIN_SERVER, ZyErrorText(ERR_NO_LOGIN_SERVER));
+        return false;
+    }
+    uint8_t key[SESSION_KEY_SIZE];
+    DeriveDefaultKey(key);
+    m_pSession->SetKey(key);
+    SecureZeroMemory(key, sizeof(key));
+    if (!m_hWorker)
+        StartThread();
+    m_nUserID = 0;
+    const LoginServer server = m_servers[PickServer()];
+    SetStatus(LINK_CONNECTING);
+    m_pSession->Open(server.host, server.port);
+    CRequest request;
+    if (!request.SetCommand(CMD_GET_SERVER)) {
+        SetError(request.m_nErrorCode, "%s", request.m_szErrorText);
+        return false;
+    }
+    request.SetString("clientver", m_szVersion);
+    return Send(request, 0);
+}
+
+void CClientCore::SetStatus(int state)
+{
+    ZyTimeStamp now;
+    GetNow(&now);
+    m_stateTime = now;
+    m_nLinkState = state;
+}
+
+bool CClientCore::GoOffline()
+{
+    SetStatus(LINK_OFFLINE);
+    NotifyEvent(EVT_OFFLINE, ERR_USER_OFFLINE, ZyErrorText(ERR_USER_OFFLINE));
+    return true;
+}
+
+bool CClientCore::StartThread()
+{
+    if (m_hWorker || m_bRunning || !m_bExited)
+        return false;
+    m_bRunning = true;
+    m_bExited = false;
+    ResetEvent(m_hStopEvent);
+    AddRef(); // the worker's reference
+    m_hWorker = CreateThread(nullptr, 0, &CClientCore::ThreadProc, this, 0, nullptr);
+    if (!m_hWorker) {
+        m_bRunning = false;
+        m_bExited = true;
+        Release();
+        return false;
+    }
+    return true;
+}
+
+DWORD WINAPI CClientCore::ThreadProc(void* param)
+{
+    CClientCore* core = static_cast<CClientCore*>(param);
+    core->Run();
+    core->Release();
+    return 0;
+}
+
+bool CClientCore::WaitForWorker(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= ms)
+            return WaitForSingleObject(m_hWorker, 0) == WAIT_OBJECT_0;
+        DWORD r = MsgWaitForMultipleObjects(1, &m_hWorker, FALSE, ms - elapsed, QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0)
+            return true;
+        if (r == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE); // runs sent messages
+        } else if (r != WAIT_TIMEOUT) {
+            return false;
+        }
+    }
+}
+
+bool CClientCore::StopThread()
+{
+    if (!m_hWorker || !m_bRunning)
+        return false;
+    m_bRunning = false;
+    SetEvent(m_hStopEvent);
+    // A worker that does not end in time keeps its own reference and ends on its own.
+    WaitForWorker(STOP_WAIT_MS);
+    CloseHandle(m_hWorker);
+    m_hWorker = nullptr;
+    return true;
+}
+
+void CClientCore::Shutdown()
+{
+    if (m_hWorker)
+        StopThread();
+    Release();
+}
+
+void CClientCore::Run()
+{
+    m_bExited = false;
+    ZyTimeStamp last;
+    GetNow(&last);
+    while (m_bRunning) {
+        if (m_pSession->WaitReadable(WAIT_READABLE_MS)) {
+            m_pSession->ReceiveOne();
+            continue;
+        }
+        const int state = m_nLinkState;
+        ZyTimeStamp now;
+        GetNow(&now);
+        if (now - last > CUdpSession::RESEND_SECONDS)
+            m_pSession->Retransmit(&last);
+        if ((state == LINK_CONNECTING || state == LINK_LOGGING_IN) && now - m_stateTime > CONNECT_TIMEOUT_S) {
+            const int code = state == LINK_CONNECTING ? ERR_CONNECT_TIMEOUT : ERR_LOGIN_TIMEOUT;
+            NotifyError(code, ZyErrorText(code), m_pSession->GetPeerAddress().GetString(), m_pSession->GetPeerPort());
+            SetStatus(LINK_OFFLINE);
+        }
+        if ((state == LINK_ASSIGNED || state == LINK_ONLINE) && now - last >= KEEPALIVE_S) {
+            last = now;
+            m_pSession->SendKeepAlive();
+            m_pSession->CheckKeepAlive();
+        }
+        WaitForSingleObject(m_hStopEvent, IDLE_MS);
+    }
+    m_bExited = true;
+}

@@ -1,0 +1,107 @@
+// The protocol client's state and logic, shared by CZyClient and its worker thread; freed by
+// whichever of the two lets go last, so a worker that outlives its stop never touches freed
+// memory.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <mutex>
+#include <vector>
+
+#include "CString.h"
+#include "ZyClient.h"
+#include "zycommon.h"
+
+class CCommandTable;
+class CRequest;
+class CUdpSession;
+namespace zylib {
+class CRespond;
+}
+
+struct Subscription {
+    int command;
+    HWND window;
+};
+
+class CClientCore : public CErrorInfo {
+public:
+    enum {
+        MAX_HOST = 255,
+        MAX_VERSION = 19,
+        STOP_WAIT_MS = 2000,
+        CONNECT_TIMEOUT_S = 20,
+        KEEPALIVE_S = 20,
+        WAIT_READABLE_MS = 300,
+        IDLE_MS = 100,
+    };
+
+    CClientCore();
+
+    void AddRef();
+    void Release();
+
+    bool AddLoginServer(const char* host, unsigned short port);
+    const char* SetClientVersion(const char* version);
+    bool ReloadCommands();
+    std::vector<LoginServer> GetLoginServers() const;
+    CCommandTable* GetCommandTable() const { return m_pTable; }
+
+    bool Send(const CRequest& request, unsigned __int64 toId);
+    unsigned short NextSequence();
+
+    bool Subscribe(int command, HWND window);
+    bool Unsubscribe(int command, HWND window);
+    bool Notify(int command, zylib::CRespond* answer, bool post);
+    // Delivers an event that carries only code and text (posted).
+    bool NotifyEvent(int command, int code, const char* text);
+    bool NotifyError(int code, const char* format, ...);
+    bool NotifyErrorV(int code, const char* format, va_list args);
+
+    bool Connect();
+    int GetStatus() const { return m_nLinkState; }
+    void SetStatus(int state);
+    bool GoOffline();
+    unsigned __int64 GetUserID() const { return m_nUserID; }
+    void SetUserID(unsigned __int64 id) { m_nUserID = id; }
+    int PickServer();
+
+    bool StartThread();
+    bool StopThread();
+    void Run();
+    // Stops the worker and drops the owner's reference.
+    void Shutdown();
+
+    CUdpSession* Session() { return m_pSession; }
+    const char* ClientVersion() const { return m_szVersion; }
+
+    std::atomic<int> m_nLinkState;
+
+private:
+    ~CClientCore() override;
+    static DWORD WINAPI ThreadProc(void* param);
+    // Waits for the worker up to ms, answering messages it sends to this thread meanwhile.
+    bool WaitForWorker(DWORD ms);
+    void RemoveSubscription(int command, HWND window);
+
+    std::atomic<long> m_nRefs;
+    std::vector<LoginServer> m_servers;
+    CCommandTable* m_pTable;
+    CUdpSession* m_pSession;
+    std::mutex m_sequenceLock;
+    unsigned short m_nSequence;
+    std::atomic<int> m_nChosenServer;
+    HANDLE m_hWorker;
+    HANDLE m_hStopEvent;
+    std::atomic<bool> m_bRunning;
+    std::atomic<bool> m_bExited;
+    std::atomic<ZyTimeStamp> m_stateTime;
+    mutable std::mutex m_subscriptionLock;
+    std::vector<Subscription> m_subscriptions;
+    std::atomic<unsigned __int64> m_nUserID;
+    char m_szVersion[MAX_VERSION + 1];
+};
+
+// Starts Windows Sockets 2.0 once for the process; it stays started for the process's life.
+bool ZylibStartup();
