@@ -1,0 +1,57 @@
+// The stand-in gateway's login: a thread that answers through the sink as a small script
+// file says (the tests write it). Shared by qqgate and msngate.
+//
+// Script: one directive a line, '#' starts a comment.
+//   login ok|fail|silent   the answer (silent: none at all); without a script: fail
+//   delay <ms>             wait before answering
+//   password <text>        the login fails unless the password given to Login is this
+//   friend <account> <name...>   one friend (QQ: the number) of the list sent after an ok
+//   nolist                 no friend list after an ok
+// The script is the file named by the environment variable ZY_QQGATE_SCRIPT or
+// ZY_MSNGATE_SCRIPT, else "qqgate.script" or "msngate.script" in the program folder.
+#pragma once
+#include "Gateway.h"
+
+#include <windows.h>
+#include <atomic>
+#include <string>
+#include <vector>
+
+struct GateScript {
+    enum Answer { ANSWER_OK, ANSWER_FAIL, ANSWER_SILENT };
+    Answer answer = ANSWER_FAIL;
+    DWORD delayMs = 0;
+    bool hasPassword = false;
+    std::string password;
+    bool sendList = true;
+    std::vector<GateContact> friends;
+
+    // False when the file cannot be read (the script then stays a failing login).
+    bool Load(const char* path, int kind);
+};
+
+class CGateSession {
+public:
+    CGateSession(int kind, const char* scriptName);
+    ~CGateSession();  // stops and waits for the login thread
+
+    void SetSink(IGatewaySink* sink) { m_sink = sink; }
+    bool Login(const GateContact* own, const char* password);
+    void Logout() { m_loggedIn = false; }
+    bool IsLoggedIn() const { return m_loggedIn; }
+
+private:
+    static unsigned __stdcall ThreadProc(void* self);
+    void Run();
+    bool Wait(DWORD ms);  // false when stopped meanwhile
+    std::string ScriptPath() const;
+
+    int m_kind;
+    std::string m_scriptName;
+    IGatewaySink* m_sink = nullptr;
+    GateContact m_own;
+    std::string m_password;
+    HANDLE m_stop;
+    HANDLE m_thread = nullptr;
+    std::atomic<bool> m_loggedIn{false};
+};
