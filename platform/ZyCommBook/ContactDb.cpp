@@ -190,7 +190,8 @@ bool CContactDb::Flush()
         m_flushAfterCommit = true;
         return true;
     }
-    return !m_exportNeeded || ExportBook();
+    bool missing = GetFileAttributesA(GetBookFile()) == INVALID_FILE_ATTRIBUTES;
+    return (!m_exportNeeded && !missing) || ExportBook();
 }
 
 void CContactDb::OnCommitted()
@@ -227,8 +228,15 @@ void CContactDb::OnContentChanged()
     m_exportNeeded = true;
     if (StoredValue(kKeyDirty) == "1")
         return;
-    m_book.Exec("UPDATE bookinfo SET value = CAST(value AS INTEGER) + 1 WHERE key = 'version'");
+    RaiseVersion();
     StoreValue(kKeyDirty, "1");
+}
+
+void CContactDb::RaiseVersion()
+{
+    // Above the service's copy too, so that other machines take the next upload.
+    CSqlStmt st(m_book.Handle(), "UPDATE bookinfo SET value = max(CAST(value AS INTEGER), ?) + 1 WHERE key = 'version'");
+    st.BindInt(1, m_serverVersion).Run();
 }
 
 int CContactDb::GetBookVersion()
@@ -261,8 +269,12 @@ void CContactDb::ClearUploadPending()
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (!m_book.IsOpen())
         return;
-    StoreValue(kKeyDirty, "0");
     m_serverVersion = GetBookVersion();
+    // Changes made after the uploaded copy was written still have to go.
+    if (m_exportNeeded)
+        RaiseVersion();
+    else
+        StoreValue(kKeyDirty, "0");
 }
 
 void CContactDb::SetPlaceholderMail(const char* address)

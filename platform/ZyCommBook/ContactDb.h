@@ -41,7 +41,8 @@ public:
     void SetServerBookVersion(int version);
     bool NeedsUpload();
     bool NeedsDownload();
-    void ClearUploadPending();  // the service has the book of the current version
+    // The service has the book as last written by Flush; changes since then stay pending.
+    void ClearUploadPending();
 
     void SetProtocolClient(void* client) { m_protocolClient = client; }
     void* GetProtocolClient() const { return m_protocolClient; }
@@ -84,6 +85,7 @@ private:
     CString StoredValue(const char* key);
     void StoreValue(const char* key, const char* value);
     void PostOne(int code, LPARAM value);
+    void RaiseVersion();  // lock held
     void GroupChanged(int code, int groupNo, int notify, Notices& out);  // lock held
 
     bool m_notify;

@@ -120,6 +120,25 @@ TEST_F(BookFileTest, UnflushedChangesSurviveReopen)
     EXPECT_EQ((std::vector<CString>{"A"}), NamesInFile(ReadWholeFile(BookFile()))) << "written at close";
 }
 
+TEST_F(BookFileTest, ChangeDuringAnUploadStaysPending)
+{
+    Add({{NIKENAME, "A"}});
+    ASSERT_TRUE(book.Flush());  // the copy that is uploaded
+    int uploaded = book.GetBookVersion();
+    Add({{NIKENAME, "B"}});     // made while the upload runs
+    book.ClearUploadPending();
+    EXPECT_TRUE(book.NeedsUpload());
+    EXPECT_GT(book.GetBookVersion(), uploaded);
+}
+
+TEST_F(BookFileTest, FlushRewritesAMissingFile)
+{
+    ASSERT_TRUE(book.Flush());
+    ASSERT_TRUE(DeleteFileA(BookFile().c_str()));
+    ASSERT_TRUE(book.Flush());
+    EXPECT_FALSE(ReadWholeFile(BookFile()).empty());
+}
+
 TEST_F(BookFileTest, FlushInsideABatchWritesAfterTheCommit)
 {
     book.BeginTransaction();
@@ -141,6 +160,7 @@ TEST_F(BookFileTest, SynchronisationNeeds)
     Add({{NIKENAME, "B"}});
     EXPECT_EQ(v0 + 1, book.GetBookVersion()) << "one version per run of changes";
 
+    book.Flush();
     book.ClearUploadPending();
     EXPECT_FALSE(book.NeedsUpload());
     book.SetPresence("1", 1);
@@ -158,7 +178,19 @@ TEST_F(BookFileTest, SynchronisationNeeds)
     book.SetServerBookVersion(v0 + 2);
     EXPECT_FALSE(book.NeedsDownload());
 
-    book.SetServerBookVersion(v0 + 9);
+    book.SetServerBookVersion(v0 + 7);
+    book.Flush();
+    book.ClearUploadPending();
+    Add({{NIKENAME, "C"}});
+    EXPECT_EQ(v0 + 3, book.GetBookVersion());
+    book.SetServerBookVersion(v0 + 7);
+    book.Flush();
+    book.ClearUploadPending();
+    book.SetServerBookVersion(v0 + 7);
+    Add({{NIKENAME, "D"}});
+    EXPECT_EQ(v0 + 8, book.GetBookVersion()) << "a change goes above the service's version";
+
+    book.SetServerBookVersion(v0 + 20);
     WriteWholeFile(BookFile(), MakeOtherBook({"X"}));
     book.Open();
     book.Reload();
