@@ -60,3 +60,19 @@ bool ReadLastLogin(CGlobalDb* db, int* usertype, CString* loginId)
     *loginId = id;
     return true;
 }
+
+OfflineCheck CheckOfflineLogin(CGlobalDb* db, int usertype, const SavedLogins& logins, const char* account,
+                               const char* password, CString* zyuid)
+{
+    if (!db || !*account || !*password)
+        return OFFLINE_REFUSED;
+    const SavedLogin* login = FindSavedLogin(logins, account);
+    if (!login)
+        return OFFLINE_REFUSED;
+    if (!db->CheckLoginPwd(usertype, account, password))
+        return OFFLINE_WRONG_PASSWORD;
+    if (login->zyuid.IsEmpty())
+        return OFFLINE_REFUSED;
+    *zyuid = login->zyuid;
+    return OFFLINE_ALLOWED;
+}

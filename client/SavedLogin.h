@@ -27,3 +27,14 @@ const SavedLogin* FindSavedLogin(const SavedLogins& logins, const char* loginId)
 bool WriteLastLogin(CGlobalDb* db, int usertype, const char* loginId);
 // False (outputs untouched) when the setting is missing or its value is not a number.
 bool ReadLastLogin(CGlobalDb* db, int* usertype, CString* loginId);
+
+// Whether a remembered login may be used offline when the login server does not answer.
+enum OfflineCheck {
+    OFFLINE_REFUSED,        // no usable remembered login: the tip shows the failure
+    OFFLINE_WRONG_PASSWORD, // the typed password is not the one of the last good login
+    OFFLINE_ALLOWED,
+};
+// Finds the remembered login of account among logins (of usertype) and checks the typed
+// password against the salted hash kept for it; *zyuid gets its user number when allowed.
+OfflineCheck CheckOfflineLogin(CGlobalDb* db, int usertype, const SavedLogins& logins, const char* account,
+                               const char* password, CString* zyuid);

@@ -68,3 +68,29 @@ TEST_F(SavedLoginTest, MalformedLastLoginIsIgnored)
     EXPECT_FALSE(ReadLastLogin(&db, &kind, &id));
     EXPECT_EQ(-1, kind);
 }
+
+TEST_F(SavedLoginTest, OfflineUseNeedsTheRememberedLoginAndItsPassword)
+{
+    ASSERT_TRUE(db.SaveLogin(ACCOUNT_QQ, "10001", "123456", "qqpass", 0, 1));
+    ASSERT_TRUE(db.SaveLogin(ACCOUNT_QQ, "10002", "654321", "notkept", 0, 0));
+    ASSERT_TRUE(db.SaveLogin(ACCOUNT_QQ, "", "777777", "nouser", 0, 1));
+    SavedLogins logins;
+    LoadSavedLogins(&db, ACCOUNT_QQ, logins);
+
+    struct { const char* account; const char* password; OfflineCheck result; const char* zyuid; } cases[] = {
+        {"123456", "qqpass", OFFLINE_ALLOWED, "10001"},
+        {"123456", "wrong", OFFLINE_WRONG_PASSWORD, ""},
+        {"654321", "notkept", OFFLINE_ALLOWED, "10002"}, // checked against its hash
+        {"654321", "", OFFLINE_REFUSED, ""},
+        {"", "qqpass", OFFLINE_REFUSED, ""},
+        {"999999", "qqpass", OFFLINE_REFUSED, ""},
+        {"777777", "nouser", OFFLINE_REFUSED, ""},
+    };
+    for (const auto& c : cases) {
+        CString zyuid;
+        EXPECT_EQ(c.result, CheckOfflineLogin(&db, ACCOUNT_QQ, logins, c.account, c.password, &zyuid)) << c.account;
+        EXPECT_EQ(c.zyuid, zyuid) << c.account;
+    }
+    CString zyuid;
+    EXPECT_EQ(OFFLINE_REFUSED, CheckOfflineLogin(&db, ACCOUNT_ZY, {}, "123456", "qqpass", &zyuid));
+}
