@@ -97,7 +97,7 @@ TEST_F(ClientTest, FailedLoginLeavesTheLinkAssigned)
     ASSERT_TRUE(m_client->Subscribe(CMD_LOGIN, m_window.Handle()));
     ASSERT_TRUE(SendLogin(*m_client, "wrong"));
     ASSERT_TRUE(m_window.PumpUntil([&] { return m_window.Count(CMD_LOGIN) == 1; }));
-    EXPECT_EQ("2", m_window.Last(CMD_LOGIN)->fields.at("retcode"));
+    EXPECT_EQ("12291", m_window.Last(CMD_LOGIN)->fields.at("retcode")); // 0x3003
     EXPECT_EQ(LINK_ASSIGNED, m_client->m_nLinkState);
     EXPECT_EQ(0u, m_client->GetUserID());
 }

@@ -11,11 +11,13 @@
 #include "FieldCodec.h"
 #include "PacketReader.h"
 #include "PacketWriter.h"
+#include "ScriptedHttpServer.h"
 #include "ZyCommands.h"
 
 namespace {
 
-const int kLoginOk = 0, kNoSuchUser = 1, kBadPassword = 2;
+const int kLoginOk = 0, kNoSuchUser = SERVICE_LOGIN_NO_SUCH_USER, kBadPassword = SERVICE_LOGIN_BAD_PASSWORD;
+const int kQueryOwnCard = 8;
 
 CString Utf8ToGbk(const std::string& text)
 {
@@ -74,7 +76,70 @@ CTestService::CTestService()
     DeriveKey(passcode, 16, m_sessionKey);
 }
 
-CTestService::~CTestService() { Stop(); }
+CTestService::~CTestService()
+{
+    Stop();
+    m_photoServer.reset();
+}
+
+bool CTestService::StartPhotoServer()
+{
+    std::unique_ptr<ScriptedHttpServer> server(new ScriptedHttpServer);
+    if (!server->IsListening())
+        return false;
+    server->SetHandler([](const ScriptedHttpServer::Request& request) {
+        unsigned long long uid = 0;
+        char tail[8] = "";
+        if (sscanf(request.path.c_str(), "/photo/%llu.%7s", &uid, tail) != 2 || strcmp(tail, "bmp") != 0)
+            return ScriptedHttpServer::Answer(404, "");
+        std::string body = PhotoOf(uid);
+        if (request.method == "HEAD") {
+            char header[64];
+            snprintf(header, sizeof(header), "HTTP/1.1 200 OK\r\nContent-Length: %u\r\n\r\n",
+                     static_cast<unsigned>(body.size()));
+            ScriptedHttpServer::Reply reply;
+            reply.bytes = header;
+            return reply;
+        }
+        return ScriptedHttpServer::Answer(200, body, "Content-Type: image/bmp\r\n");
+    });
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_photoServer = std::move(server);
+    return true;
+}
+
+unsigned short CTestService::PhotoPort() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_photoServer ? m_photoServer->Port() : 0;
+}
+
+std::string CTestService::PhotoOf(unsigned __int64 uid)
+{
+    const int side = 48, row = side * 3, pixels = row * side;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + pixels;
+    info.biSize = sizeof(info);
+    info.biWidth = side;
+    info.biHeight = side;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biSizeImage = pixels;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
+    const unsigned char colour[3] = {static_cast<unsigned char>(uid * 73), static_cast<unsigned char>(uid * 151),
+                                     static_cast<unsigned char>(uid * 199)};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            bool ring = (x - 24) * (x - 24) + (y - 24) * (y - 24) < 400;
+            for (int c = 0; c < 3; ++c)
+                bytes += static_cast<char>(ring ? colour[c] : 0xF0);
+        }
+    return bytes;
+}
 
 bool CTestService::LoadAccounts(const char* path)
 {
@@ -215,6 +280,10 @@ void CTestService::Handle(ServiceRequest::Server server, const uint8_t* data, in
         send = AnswerGetServer(request, answer);
     else if ((request.command == CMD_LOGIN || request.command == CMD_LOGIN_ALT) && server == ServiceRequest::ASSIGNED_SERVER)
         send = AnswerLogin(request, answer);
+    else if (request.command == CMD_QUERY_USER && server == ServiceRequest::ASSIGNED_SERVER)
+        send = AnswerQueryUser(request, answer);
+    else if (request.command == CMD_FRIEND_STATES && server == ServiceRequest::ASSIGNED_SERVER)
+        answer["retcode"] = "0", send = true;
     else if (request.command == CMD_KEEPALIVE)
         send = true; // an empty answer
     if (!send)
@@ -255,12 +324,37 @@ bool CTestService::AnswerLogin(const ServiceRequest& request, ServiceFields& ans
     if (result != kLoginOk)
         return true;
     m_signedIn = uid;
+    CString picture;
+    if (unsigned short photoPort = PhotoPort()) {
+        char url[64];
+        snprintf(url, sizeof(url), "http://127.0.0.1:%u/photo/%llu.bmp", photoPort, static_cast<unsigned long long>(uid));
+        picture = url;
+    }
     answer["uid"] = Decimal(uid);
     answer["userinfover"] = "1";
     answer["adresslistver"] = "0";
-    answer["userinfo"] = Record({{"nikename", account.nickname}, {"gender", "0"}, {"level", "1"}, {"picture", "1"}});
-    answer["usercomm"] = Record({{"photokey", ""}});
+    answer["userinfo"] = Record({{"nikename", account.nickname}, {"gender", "0"}, {"level", "1"}, {"area", "0860000"},
+                                 {"picture", picture}});
+    answer["usercomm"] = Record({{"qq1", "0"}, {"qq2", "0"}, {"email1", Decimal(uid) + "@zy.example"},
+                                 {"photokey", "PK" + Decimal(uid)}});
     answer["emailinfo"] = "";
+    return true;
+}
+
+bool CTestService::AnswerQueryUser(const ServiceRequest& request, ServiceFields& answer)
+{
+    auto type = request.fields.find("type");
+    const bool ownCard = type != request.fields.end() && atoi(type->second) == kQueryOwnCard;
+    answer["type"] = ownCard ? Decimal(kQueryOwnCard) : CString("0");
+    const unsigned __int64 uid = m_signedIn;
+    if (!ownCard || uid == 0) {
+        answer["retcode"] = Decimal(kNoSuchUser);
+        return true;
+    }
+    answer["retcode"] = "0";
+    answer["frdzyuid"] = Decimal(uid);
+    answer["cardcomminfo"] = Record({{"email1", Decimal(uid) + "@zy.example"}, {"mphone1", "13800000000"},
+                                     {"phone1", "010-12345678"}});
     return true;
 }
 

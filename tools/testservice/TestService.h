@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "CString.h"
 #include "Cipher.h"
 #include "CommandTable.h"
+
+class ScriptedHttpServer;
 
 // Field texts by name; a binary field's text is its raw record ("k=v\r\n" lines).
 typedef std::map<CString, CString> ServiceFields;
@@ -35,6 +38,9 @@ struct ServiceAccount {
     CString nickname; // GBK
 };
 
+// "retcode" of refused logins, as the client's login window reads them.
+enum { SERVICE_LOGIN_BAD_PASSWORD = 0x3003, SERVICE_LOGIN_NO_SUCH_USER = 0x5001 };
+
 class CTestService {
 public:
     // Answers a request: fills the answer's fields and returns true to send it.
@@ -55,6 +61,13 @@ public:
     unsigned short LoginPort() const { return m_loginPort; }
     unsigned short ServerPort() const { return m_serverPort; }
     const char* LastError() const { return m_error.c_str(); }
+
+    // Serves each account's photo ("/photo/<uid>.bmp", a small bitmap) over HTTP on 127.0.0.1
+    // and names it as "picture" in the login answer; false when it cannot listen.
+    bool StartPhotoServer();
+    unsigned short PhotoPort() const;
+    // The photo served for uid: a 48 x 48 bitmap of a colour of its own.
+    static std::string PhotoOf(unsigned __int64 uid);
 
     // Scripting.
     void SetUpgradeType(int type) { m_upgradeType = type; }
@@ -91,6 +104,7 @@ private:
     void Handle(ServiceRequest::Server server, const uint8_t* data, int count, const sockaddr_in& from);
     bool AnswerGetServer(const ServiceRequest& request, ServiceFields& answer);
     bool AnswerLogin(const ServiceRequest& request, ServiceFields& answer);
+    bool AnswerQueryUser(const ServiceRequest& request, ServiceFields& answer);
     void SendAnswer(SOCKET socket, const sockaddr_in& to, const std::vector<uint8_t>& datagram);
     const uint8_t* KeyFor(ServiceRequest::Server server) const;
 
@@ -120,4 +134,5 @@ private:
     sockaddr_in m_client;
     std::atomic<unsigned __int64> m_signedIn;
     unsigned short m_pushSequence;
+    std::unique_ptr<ScriptedHttpServer> m_photoServer;
 };

@@ -35,8 +35,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "ZYTestService: %s\n", service.LastError());
         return 1;
     }
-    printf("ZYTestService: login server 127.0.0.1:%u, assigned server 127.0.0.1:%u\n", service.LoginPort(),
-           service.ServerPort());
+    if (!service.StartPhotoServer())
+        fprintf(stderr, "ZYTestService: no photo server\n");
+    printf("ZYTestService: login server 127.0.0.1:%u, assigned server 127.0.0.1:%u, photos 127.0.0.1:%u\n",
+           service.LoginPort(), service.ServerPort(), service.PhotoPort());
     fflush(stdout);
     getchar();
     service.Stop();
