@@ -119,7 +119,6 @@ void CGateSession::Run()
         return;
     }
     bool ok = script.answer == GateScript::ANSWER_OK && (!script.hasPassword || script.password == m_password);
-    m_loggedIn = ok;
     m_sink->OnLogin(ok ? 0 : 1, 0);
     if (!ok || !script.sendList || !Wait(0))
         return;

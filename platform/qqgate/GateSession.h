@@ -13,7 +13,6 @@
 #include "Gateway.h"
 
 #include <windows.h>
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -37,8 +36,8 @@ public:
 
     void SetSink(IGatewaySink* sink) { m_sink = sink; }
     bool Login(const GateContact* own, const char* password);
-    void Logout() { m_loggedIn = false; }
-    bool IsLoggedIn() const { return m_loggedIn; }
+    // Ends the session: nothing more comes through the sink once a running callback returns.
+    void Logout() { SetEvent(m_stop); }
 
 private:
     static unsigned __stdcall ThreadProc(void* self);
@@ -53,5 +52,4 @@ private:
     std::string m_password;
     HANDLE m_stop;
     HANDLE m_thread = nullptr;
-    std::atomic<bool> m_loggedIn{false};
 };

@@ -107,6 +107,28 @@ TEST_F(BookFixture, FailedTransactionLeavesNothing)
     EXPECT_EQ((Notices{{BOOK_CONTACT_ADDED, next}}), w.Take());
 }
 
+TEST_F(BookFixture, CommitThatFailsRollsBackAndReportsFailure)
+{
+    NoticeWindow w;
+    book.RegisterNotifyWindow(BOOK_ALL_CODES, w.Handle());
+    ASSERT_TRUE(book.BeginTransaction());
+    Add({{NIKENAME, "A"}}, 1);
+
+    // Another reader of the working file keeps the commit from getting its lock.
+    CSqlDb reader;
+    ASSERT_TRUE(reader.Open(dir.File("10001\\Data\\CommBook.work").c_str(), true));
+    ASSERT_TRUE(reader.Exec("BEGIN"));
+    CSqlStmt read(reader.Handle(), "SELECT count(*) FROM contacts");
+    ASSERT_TRUE(read.Step());
+
+    EXPECT_FALSE(book.EndTransaction(1));
+    reader.Exec("COMMIT");
+    CDbRecordset rs;
+    EXPECT_FALSE(book.SelectContacts(rs));
+    EXPECT_FALSE(rs.QueryFailed());
+    EXPECT_TRUE(w.Take().empty());
+}
+
 TEST_F(BookFixture, NoticesGoToWindowsOfOtherThreads)
 {
     DWORD threadId = 0;

@@ -38,7 +38,9 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         logins.push_back(failed);
         threads.push_back(GetCurrentThreadId());
-        if (failed)
+        if (logoutOnLogin)
+            (*m_client)->Logout();
+        if (failed || logoutOnLogin)
             SetEvent(m_done);
         return true;
     }
@@ -61,6 +63,7 @@ public:
     std::vector<DWORD> threads;
     std::vector<GateContact> friends;
     int lists = 0;
+    bool logoutOnLogin = false;
 
 private:
     CGateClient** m_client;
@@ -191,6 +194,18 @@ TEST_F(GatewayTest, SilentGatewayNeverAnswersAndStopsWhenDeleted)
     ASSERT_TRUE(run.Login(QqOwn(1), "pw"));
     run.End();
     EXPECT_TRUE(run.sink.logins.empty());
+    EXPECT_EQ(0, run.sink.lists);
+}
+
+TEST_F(GatewayTest, LogoutEndsTheSessionBeforeTheList)
+{
+    Script("ZY_QQGATE_SCRIPT", "login ok\nfriend 1 A\n");
+    GateRun<CQQGateClient> run;
+    run.sink.logoutOnLogin = true;
+    ASSERT_TRUE(run.Login(QqOwn(1), "pw"));
+    ASSERT_TRUE(run.sink.WaitDone());
+    run.End();
+    EXPECT_EQ(std::vector<int>{0}, run.sink.logins);
     EXPECT_EQ(0, run.sink.lists);
 }
 
