@@ -10,24 +10,13 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
 
-// Hands a reflected WM_DRAWITEM to the control's DrawItem.
-template <class T>
-BOOL ReflectDrawItem(T* control, UINT message, LPARAM lParam, LRESULT* result)
-{
-    if (message != WM_DRAWITEM)
-        return FALSE;
-    control->DrawItem((LPDRAWITEMSTRUCT)lParam);
-    *result = TRUE;
-    return TRUE;
-}
-
 // Hands the owner-draw messages a parent reflects to the control's virtual functions.
 template <class T>
 BOOL ReflectOwnerDraw(T* control, UINT message, LPARAM lParam, LRESULT* result)
 {
     switch (message) {
     case WM_DRAWITEM:
-        return ReflectDrawItem(control, message, lParam, result);
+        return ZyReflectDrawItem(control, message, lParam, result);
     case WM_MEASUREITEM:
         control->MeasureItem((LPMEASUREITEMSTRUCT)lParam);
         *result = TRUE;
@@ -64,7 +53,7 @@ void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    return ReflectDrawItem(this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
+    return ZyReflectDrawItem(this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
 void CEdit::SetSel(int start, int end, BOOL noScroll)
@@ -86,7 +75,7 @@ void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    return ReflectDrawItem(this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
+    return ZyReflectDrawItem(this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
 int CListBox::GetText(int index, CString& text) const

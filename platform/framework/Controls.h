@@ -6,6 +6,17 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+// Hands a reflected WM_DRAWITEM to the control's DrawItem; FALSE for other messages.
+template <class T>
+BOOL ZyReflectDrawItem(T* control, UINT message, LPARAM lParam, LRESULT* result)
+{
+    if (message != WM_DRAWITEM)
+        return FALSE;
+    control->DrawItem((LPDRAWITEMSTRUCT)lParam);
+    *result = TRUE;
+    return TRUE;
+}
+
 class CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
 public:

@@ -264,7 +264,11 @@ BOOL AfxOleInit() { return SUCCEEDED(::OleInitialize(nullptr)); }
 
 void AfxEnableControlContainer() {}
 
-BOOL AfxInitRichEdit2() { return ::LoadLibraryA("riched20.dll") != nullptr; }
+BOOL AfxInitRichEdit2()
+{
+    static HMODULE richEdit = ::LoadLibraryA("riched20.dll");
+    return richEdit != nullptr;
+}
 
 int AfxWinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow)
 {

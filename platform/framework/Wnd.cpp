@@ -502,10 +502,16 @@ CWnd* CWnd::GetTopLevelParent() const
 
 void CWnd::GetWindowText(CString& text) const
 {
-    int length = ::GetWindowTextLengthA(m_hWnd);
-    char* buffer = text.GetBuffer(length + 1);
-    ::GetWindowTextA(m_hWnd, buffer, length + 1);
-    text.ReleaseBuffer();
+    // Some controls (rich edit) report their length in characters, not bytes, and copy
+    // nothing into a buffer too small: room for two bytes a character, grown while full.
+    int size = ::GetWindowTextLengthA(m_hWnd) * 2 + 2;
+    for (;;) {
+        int copied = ::GetWindowTextA(m_hWnd, text.GetBuffer(size), size);
+        text.ReleaseBuffer(copied < 0 ? 0 : copied);
+        if (copied < size - 1 || size >= 0x100000)
+            return;
+        size *= 2;
+    }
 }
 
 int CWnd::GetDlgItemText(int id, CString& text) const

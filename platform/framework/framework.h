@@ -2,8 +2,10 @@
 #pragma once
 #include "CString.h"
 #include "Collections.h"
+#include "CommonControls.h"
 #include "Controls.h"
 #include "Dialog.h"
+#include "FileDialog.h"
 #include "Gdi.h"
 #include "Menu.h"
 #include "Object.h"
