@@ -7,6 +7,7 @@
 
 #include "CString.h"
 #include "GlobalDb.h"
+#include "Seams.h"
 #include "zycommon.h"
 
 const SoundDefault g_soundDefaults[] = {
@@ -84,4 +85,18 @@ bool ResolveSoundPath(const char* key, char* buffer, int size)
     CString path = value[0] ? FullSoundPath(value) : CString();
     lstrcpynA(buffer, path, size);
     return value[0] && EndsWithWav(buffer);
+}
+
+void PlayNamedSound(const char* key, bool loop, bool stop)
+{
+    if (stop) {
+        ZyPlaySound(nullptr, nullptr, PLAY_FLAGS);
+        return;
+    }
+    if (!key || !*key)
+        return;
+    char path[PLAY_PATH_SIZE] = "";
+    ResolveSoundPath(key, path, sizeof(path));
+    if (path[0])
+        ZyPlaySound(path, nullptr, PLAY_FLAGS | (loop ? SND_LOOP : 0));
 }

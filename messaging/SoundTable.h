@@ -34,3 +34,6 @@ void InstallDefaultSounds(CGlobalDb* db);
 // The full path of key's sound into buffer (cut to size - 1 characters). Not found: false and
 // buffer untouched; otherwise true only for a path of 4 or more characters ending in ".wav".
 bool ResolveSoundPath(const char* key, char* buffer, int size);
+
+// Plays key's sound asynchronously, once or looped; stop ends whatever is playing instead.
+void PlayNamedSound(const char* key, bool loop, bool stop);

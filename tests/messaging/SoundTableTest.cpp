@@ -1,4 +1,4 @@
-// The sound table: its default files, installing the defaults and resolving stored values.
+// The sound table: its default files, installing the defaults, resolving and playing them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,11 +6,15 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "GlobalDb.h"
+#include "Seams.h"
 #include "SoundTable.h"
 #include "TempDir.h"
 #include "zycommon.h"
+
+#include <mmsystem.h>
 
 namespace {
 
@@ -140,4 +144,84 @@ TEST_F(SoundSettings, UnknownKeyOrNoDatabaseLeavesTheBufferAlone)
     InstallDefaultSounds(&db);
     EXPECT_FALSE(ResolveSoundPath("SOUND_NOT_A_KEY", path, sizeof(path)));
     EXPECT_STREQ("untouched", path);
+}
+
+namespace {
+
+struct PlayCall {
+    bool stop; // no sound named
+    std::string sound;
+    DWORD flags;
+};
+
+const DWORD ASYNC_FILE = SND_FILENAME | SND_NODEFAULT | SND_ASYNC;
+
+// What would have been handed to the wave-sound function.
+class SoundPlayer : public SoundSettings {
+protected:
+    void SetUp() override
+    {
+        SoundSettings::SetUp();
+        InstallDefaultSounds(&db);
+    }
+
+    std::vector<PlayCall> calls;
+    ZySeamScope<ZyPlaySoundSeam> hook{ZyPlaySoundHook(), [this](LPCSTR sound, HMODULE, DWORD flags) {
+                                          calls.push_back({sound == nullptr, sound ? sound : "", flags});
+                                          return TRUE;
+                                      }};
+};
+
+} // namespace
+
+TEST_F(SoundPlayer, PlaysOnceOrInALoop)
+{
+    PlayNamedSound(SOUND_USER_ONLINE, false, false);
+    PlayNamedSound(SOUND_PHONE_WAIT, true, false);
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_FALSE(calls[0].stop);
+    EXPECT_EQ(ProgramFolder() + "sound\\online.wav", calls[0].sound);
+    EXPECT_EQ(ASYNC_FILE, calls[0].flags);
+    EXPECT_EQ(ProgramFolder() + "sound\\wait.wav", calls[1].sound);
+    EXPECT_EQ(ASYNC_FILE | SND_LOOP, calls[1].flags);
+}
+
+TEST_F(SoundPlayer, StopNamesNoSoundWhateverTheKey)
+{
+    PlayNamedSound(SOUND_PHONE_COME, true, true);
+    PlayNamedSound(nullptr, false, true);
+    ASSERT_EQ(2u, calls.size());
+    for (const PlayCall& call : calls) {
+        EXPECT_TRUE(call.stop);
+        EXPECT_EQ(ASYNC_FILE, call.flags);
+    }
+}
+
+TEST_F(SoundPlayer, SilentWithoutKeyRowOrValue)
+{
+    db.Settings().Update(SOUND_PHONE_BUSY, "", "", "");
+    PlayNamedSound(nullptr, false, false);
+    PlayNamedSound("", false, false);
+    PlayNamedSound("SOUND_NOT_A_KEY", true, false);
+    PlayNamedSound(SOUND_PHONE_BUSY, false, false);
+    InstallDefaultSounds(nullptr);
+    PlayNamedSound(SOUND_USER_ONLINE, false, false);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SoundPlayer, HandsOverWhatTheValueNames)
+{
+    // Not a wave file name, a cut path: the wave-sound function gets it and plays nothing.
+    std::string longValue = "D:\\" + std::string(300, 'n') + ".wav";
+    db.Settings().Update(SOUND_USER_OFFLINE, "D:\\tones\\gone.mp3", "", "");
+    db.Settings().Update(SOUND_USER_NOTEXIST, longValue.c_str(), "", "");
+    PlayNamedSound(SOUND_USER_OFFLINE, false, false);
+    PlayNamedSound(SOUND_USER_NOTEXIST, false, false);
+    // A changed value counts from the next play on.
+    db.Settings().Update(SOUND_USER_OFFLINE, "D:\\tones\\gone.wav", "", "");
+    PlayNamedSound(SOUND_USER_OFFLINE, false, false);
+    ASSERT_EQ(3u, calls.size());
+    EXPECT_EQ("D:\\tones\\gone.mp3", calls[0].sound);
+    EXPECT_EQ(longValue.substr(0, 255), calls[1].sound);
+    EXPECT_EQ("D:\\tones\\gone.wav", calls[2].sound);
 }
