@@ -288,3 +288,66 @@ TEST(ClientSetup, LoginServersSequenceAndVersion)
     EXPECT_STREQ("请求命令字未定义", client.m_szErrorText);
     EXPECT_EQ(LINK_OFFLINE, client.GetStatus());
 }
+
+TEST_F(ClientTest, TouidFieldAddressesThePacketWhateverToIdSendIsGiven)
+{
+    ASSERT_TRUE(LogIn());
+    const struct { unsigned short command; unsigned __int64 touid; } cases[] = {
+        {CMD_USER_MESSAGE, 20000}, {CMD_RELAY_SESSION, 30000}};
+    for (const auto& c : cases) {
+        CRequest request;
+        ASSERT_TRUE(request.SetCommand(c.command));
+        ASSERT_TRUE(request.SetUint16(FIELD_TYPE, 1));
+        ASSERT_TRUE(request.SetUint64(FIELD_TOUID, c.touid));
+        ASSERT_TRUE(request.SetUint64(FIELD_FROMUID, kDemoUid));
+        if (c.command == CMD_USER_MESSAGE) {
+            ASSERT_TRUE(request.SetUint16(FIELD_SUBTYPE, 0));
+            ASSERT_TRUE(request.SetString(FIELD_MESSAGE, "你好"));
+        } else {
+            ASSERT_TRUE(request.SetString(FIELD_GUID, "00112233445566778899AABBCCDDEEFF"));
+        }
+        ASSERT_TRUE(m_client->Send(request, 0)) << m_client->m_szErrorText;
+        ASSERT_TRUE(CTestService::WaitFor([&] { return m_service.Count(c.command) == 1; })) << c.command;
+        for (const ServiceRequest& r : m_service.Requests()) {
+            if (r.command == c.command) {
+                EXPECT_EQ(c.touid, r.toId) << c.command;
+                EXPECT_EQ(kDemoUid, r.fromId) << c.command;
+            }
+        }
+    }
+}
+
+TEST_F(ClientTest, UndefinedCommandFailsAndSendsNothing)
+{
+    ASSERT_TRUE(LogIn());
+    const size_t before = m_service.Requests().size();
+    CRequest request;
+    EXPECT_FALSE(request.SetCommand(0x7777));
+    EXPECT_EQ(ERR_COMMAND_UNDEFINED, request.m_nErrorCode);
+    EXPECT_FALSE(m_client->Send(request, 0));
+    EXPECT_EQ(ERR_COMMAND_UNDEFINED, m_client->m_nErrorCode);
+    m_window.PumpFor(300);
+    EXPECT_EQ(before, m_service.Requests().size());
+}
+
+TEST_F(ClientTest, CataloguePushesReachTheirSubscribers)
+{
+    ASSERT_TRUE(LogIn());
+    const struct { unsigned short command; const char* field; const char* value; } pushes[] = {
+        {CMD_FRIEND_REQUEST, FIELD_MESSAGE, "加个好友"},
+        {CMD_FRIEND_STATUS, FIELD_STATUS, "2"},
+        {CMD_ADD_FRIEND_RESULT, FIELD_FRIENDUID, "20001"},
+        {CMD_SYSTEM_NOTICE, FIELD_SENDTIME, "2005-09-18"},
+        {CMD_SERVICE_MESSAGE, FIELD_MSGTITLE, "通知"},
+        {CMD_USER_MESSAGE, FIELD_MESSAGE, "hello"},
+        {CMD_SMS_RECEIVED, FIELD_PHONENUM, "13800000000"},
+        {CMD_SMS_REPORT, FIELD_RESULT, "1"},
+    };
+    for (const auto& p : pushes) {
+        ASSERT_TRUE(m_client->Subscribe(p.command, m_window.Handle()));
+        ASSERT_NE(0, m_service.Push(p.command, {{p.field, p.value}}));
+        ASSERT_TRUE(m_window.PumpUntil([&] { return m_window.Count(p.command) == 1; })) << std::hex << p.command;
+        EXPECT_EQ(p.value, m_window.Last(p.command)->fields.at(p.field)) << std::hex << p.command;
+    }
+    EXPECT_TRUE(CTestService::WaitFor([&] { return m_service.Count(CMD_ACK) == 8; }));
+}

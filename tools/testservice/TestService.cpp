@@ -19,17 +19,6 @@ namespace {
 const int kLoginOk = 0, kNoSuchUser = SERVICE_LOGIN_NO_SUCH_USER, kBadPassword = SERVICE_LOGIN_BAD_PASSWORD;
 const int kQueryOwnCard = 8;
 
-CString Utf8ToGbk(const std::string& text)
-{
-    int wide = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring w(wide > 0 ? wide : 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &w[0], wide);
-    int n = WideCharToMultiByte(936, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n : 1, '\0');
-    WideCharToMultiByte(936, 0, w.c_str(), -1, &out[0], n, nullptr, nullptr);
-    return CString(out.c_str());
-}
-
 SOCKET BindLoopback(unsigned short port, unsigned short* bound)
 {
     SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
@@ -59,6 +48,17 @@ CString Record(const std::vector<std::pair<const char*, CString>>& entries)
 }
 
 } // namespace
+
+CString Utf8ToGbk(const std::string& text)
+{
+    int wide = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring w(wide > 0 ? wide : 1, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &w[0], wide);
+    int n = WideCharToMultiByte(936, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n : 1, '\0');
+    WideCharToMultiByte(936, 0, w.c_str(), -1, &out[0], n, nullptr, nullptr);
+    return CString(out.c_str());
+}
 
 CTestService::CTestService()
     : m_loginSocket(INVALID_SOCKET), m_serverSocket(INVALID_SOCKET), m_loginPort(0), m_serverPort(0),

@@ -32,6 +32,9 @@ struct ServiceRequest {
     ServiceFields fields;
 };
 
+// UTF-8 text in GBK.
+CString Utf8ToGbk(const std::string& text);
+
 struct ServiceAccount {
     unsigned __int64 uid;
     CString password;

@@ -1,11 +1,42 @@
-// ZYTestService: runs the local test service until Enter is pressed or the input ends.
+// ZYTestService: runs the local test service until "quit" or the end of its input.
 //   ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] [--definitions FILE]
 //                     [--upgradetype 0|1|2]
+// Input lines: "push CODE name=value ..." sends a push (CODE decimal or 0x-hex; "\n" in a
+// value becomes CR LF, for record fields; UTF-8 text is sent as GBK), "quit" ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "TestService.h"
+
+namespace {
+
+void PushLine(CTestService& service, std::istringstream& words)
+{
+    std::string code, pair;
+    words >> code;
+    ServiceFields fields;
+    while (words >> pair) {
+        size_t eq = pair.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string value = pair.substr(eq + 1);
+        for (size_t at; (at = value.find("\\n")) != std::string::npos;)
+            value.replace(at, 2, "\r\n");
+        fields[Utf8ToGbk(pair.substr(0, eq))] = Utf8ToGbk(value);
+    }
+    unsigned short command = static_cast<unsigned short>(strtoul(code.c_str(), nullptr, 0));
+    unsigned short sequence = service.Push(command, fields);
+    if (sequence)
+        printf("pushed 0x%04x with sequence %u\n", command, sequence);
+    else
+        printf("no client signed in\n");
+    fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,7 +71,16 @@ int main(int argc, char** argv)
     printf("ZYTestService: login server 127.0.0.1:%u, assigned server 127.0.0.1:%u, photos 127.0.0.1:%u\n",
            service.LoginPort(), service.ServerPort(), service.PhotoPort());
     fflush(stdout);
-    getchar();
+    char line[4096];
+    while (fgets(line, sizeof(line), stdin)) {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (verb == "quit")
+            break;
+        if (verb == "push")
+            PushLine(service, words);
+    }
     service.Stop();
     return 0;
 }

@@ -238,7 +238,7 @@ bool CClientCore::Connect()
         SetError(request.m_nErrorCode, "%s", request.m_szErrorText);
         return false;
     }
-    request.SetString("clientver", m_szVersion);
+    request.SetString(FIELD_CLIENTVER, m_szVersion);
     return Send(request, 0);
 }
 

@@ -11,6 +11,10 @@ CRequest::CRequest() : m_nCommand(0) {}
 
 CRequest::~CRequest() = default;
 
+CRequest::CRequest(const CRequest& other) = default;
+
+CRequest& CRequest::operator=(const CRequest& other) = default;
+
 bool CRequest::SetCommand(unsigned short code)
 {
     ClearValues();

@@ -23,8 +23,8 @@ class ZYLIB_API CRequest : public CErrorInfo {
 public:
     CRequest();
     ~CRequest() override;
-    CRequest(const CRequest&) = default;
-    CRequest& operator=(const CRequest&) = default;
+    CRequest(const CRequest& other);
+    CRequest& operator=(const CRequest& other);
 
     // Discards all values; the code becomes the command when it is defined.
     bool SetCommand(unsigned short code);

@@ -361,7 +361,7 @@ bool CUdpSession::SendKeepAlive()
     if (!m_pOwner || m_pOwner->GetStatus() < LINK_ASSIGNED)
         return false;
     CRequest keepAlive;
-    if (!keepAlive.SetCommand(CMD_KEEPALIVE) || !keepAlive.SetUint64("zyuid", m_pOwner->GetUserID()))
+    if (!keepAlive.SetCommand(CMD_KEEPALIVE) || !keepAlive.SetUint64(FIELD_ZYUID, m_pOwner->GetUserID()))
         return false;
     return m_pOwner->Send(keepAlive, 0);
 }
@@ -404,22 +404,22 @@ bool CUdpSession::OnServerAssigned(CPacketReader& reader)
     CRespond* answer = DecodeAnswer(reader);
     if (!answer)
         return false;
-    if (FieldNumber(answer, "retcode") != 0) {
+    if (FieldNumber(answer, FIELD_RETCODE) != 0) {
         answer->Release(); // the 20 s time-out reports it
         return false;
     }
-    const CString passcode = answer->GetField("passcode");
+    const CString passcode = answer->GetField(FIELD_PASSCODE);
     uint8_t key[SESSION_KEY_SIZE];
     if (DeriveKey(passcode.GetString(), passcode.GetLength(), key) == 0) {
         SetKey(key);
         SecureZeroMemory(key, sizeof(key));
     }
-    const int upgradeType = FieldNumber(answer, "upgradetype");
+    const int upgradeType = FieldNumber(answer, FIELD_UPGRADETYPE);
     if (upgradeType == 1) {
         m_pOwner->Notify(CMD_GET_SERVER, answer, true); // mandatory upgrade: the login stays held
         return true;
     }
-    SetAssignedPeer(answer->GetField("serverip"), static_cast<unsigned short>(FieldNumber(answer, "serverport")));
+    SetAssignedPeer(answer->GetField(FIELD_SERVERIP), static_cast<unsigned short>(FieldNumber(answer, FIELD_SERVERPORT)));
     m_pOwner->SetStatus(LINK_ASSIGNED);
     // A recommended upgrade is handed over synchronously; a window that returns 1 took it.
     const bool goOn = m_pOwner->Notify(CMD_GET_SERVER, answer, upgradeType != 0) || upgradeType != 0;
@@ -433,9 +433,9 @@ bool CUdpSession::OnLoginAnswer(CPacketReader& reader)
     CRespond* answer = DecodeAnswer(reader);
     if (!answer)
         return false;
-    if (FieldNumber(answer, "retcode") == 0) {
+    if (FieldNumber(answer, FIELD_RETCODE) == 0) {
         TouchKeepAlive();
-        m_pOwner->SetUserID(static_cast<unsigned __int64>(_atoi64(answer->GetField("uid"))));
+        m_pOwner->SetUserID(static_cast<unsigned __int64>(_atoi64(answer->GetField(FIELD_UID))));
         m_pOwner->SetStatus(LINK_ONLINE);
     }
     m_pOwner->Notify(CMD_LOGIN, answer, true);

@@ -13,6 +13,13 @@ CZyClient::CZyClient() : m_pCore(new CClientCore), m_nLinkState(m_pCore->m_nLink
     Result(m_pCore->m_nErrorCode == 0);
 }
 
+CZyClient::CZyClient(const CZyClient& other) : CZyClient()
+{
+    for (const LoginServer& server : other.GetLoginServers())
+        AddLoginServer(server.host, server.port);
+    SetClientVersion(other.m_pCore->ClientVersion());
+}
+
 CZyClient::~CZyClient() { m_pCore->Shutdown(); }
 
 bool CZyClient::Result(bool ok)

@@ -33,7 +33,8 @@ public:
     CZyClient();
     // Stops the worker (bounded wait) and frees the client.
     ~CZyClient() override;
-    CZyClient(const CZyClient&) = delete;
+    // A new client with the other's login servers and version (the link is not shared).
+    CZyClient(const CZyClient& other);
     CZyClient& operator=(const CZyClient&) = delete;
 
     bool AddLoginServer(const char* host, unsigned short port);

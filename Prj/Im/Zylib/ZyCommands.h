@@ -1,5 +1,5 @@
-// Command codes of the service protocol, pseudo codes of library events, and the window
-// message that carries them. One table for every part of the client.
+// Command codes of the service protocol, pseudo codes of library events, the window message
+// that carries them, and the names of the fields. One table for every part of the client.
 #pragma once
 #include <windows.h>
 
@@ -57,3 +57,82 @@ enum {
     SEQ_CLIENT_FIRST = 10001,
     SEQ_CLIENT_LAST = 65534,
 };
+
+// Field names, as the command definitions spell them (answers are looked up case-sensitively).
+constexpr char FIELD_RETCODE[] = "retcode";
+constexpr char FIELD_SERVERIP[] = "serverip";
+constexpr char FIELD_SERVERPORT[] = "serverport";
+constexpr char FIELD_PASSCODE[] = "passcode";
+constexpr char FIELD_UPGRADETYPE[] = "upgradetype";
+constexpr char FIELD_DOWNURL[] = "downurl";
+constexpr char FIELD_CLIENTVER[] = "clientver";
+constexpr char FIELD_ZYUID[] = "zyuid";
+constexpr char FIELD_USERTYPE[] = "usertype";
+constexpr char FIELD_USERID[] = "userid";
+constexpr char FIELD_USERPWD[] = "userpwd";
+constexpr char FIELD_UID[] = "uid";
+constexpr char FIELD_USERINFOVER[] = "userinfover";
+constexpr char FIELD_ADRESSLISTVER[] = "adresslistver";
+constexpr char FIELD_USERINFO[] = "userinfo";
+constexpr char FIELD_USERCOMM[] = "usercomm";
+constexpr char FIELD_EMAILINFO[] = "emailinfo";
+constexpr char FIELD_TYPE[] = "type";
+constexpr char FIELD_MOBILENO[] = "mobileno";
+constexpr char FIELD_MOBILECHECKPWD[] = "mobilecheckpwd";
+constexpr char FIELD_STATUS[] = "status";
+constexpr char FIELD_MESSAGE[] = "message";
+constexpr char FIELD_FRDZYUID[] = "frdzyuid";
+constexpr char FIELD_FRDSTATUS[] = "frdstatus";
+constexpr char FIELD_CARDCOMMINFO[] = "cardcomminfo";
+constexpr char FIELD_TOKEN[] = "token";
+constexpr char FIELD_RESULT[] = "result";
+constexpr char FIELD_FRIENDBASICINFO[] = "friendbasicinfo";
+constexpr char FIELD_FRIENDUID[] = "frienduid";
+constexpr char FIELD_NOTICE_FROMUID[] = "fromUID"; // CMD_SYSTEM_NOTICE
+constexpr char FIELD_SENDTIME[] = "sendtime";
+constexpr char FIELD_CONTENT[] = "content";
+constexpr char FIELD_MSGTITLE[] = "msgtitle";
+constexpr char FIELD_MSG[] = "msg";
+constexpr char FIELD_SUBTYPE[] = "subtype";
+constexpr char FIELD_TOUID[] = "touid";
+constexpr char FIELD_FROMUID[] = "fromuid";
+constexpr char FIELD_FRIENDSLIST[] = "friendslist";
+constexpr char FIELD_USERNAME[] = "username";
+constexpr char FIELD_PASSWORD[] = "password";
+constexpr char FIELD_SESSIONKEY[] = "sessionkey";
+constexpr char FIELD_IP[] = "ip";
+constexpr char FIELD_PORT[] = "port";
+constexpr char FIELD_GUID[] = "guid";
+constexpr char FIELD_SENDERUID[] = "senderuid";
+constexpr char FIELD_NEEDREPORT[] = "needreport";
+constexpr char FIELD_PHONENUM[] = "phonenum";
+constexpr char FIELD_MSGLEN[] = "msglen";
+constexpr char FIELD_INFO[] = "info";
+constexpr char FIELD_OLDPWD[] = "oldpwd";
+constexpr char FIELD_NEWPWD[] = "newpwd";
+
+// Keys of the key=value records in the groups userinfo, usercomm, friendbasicinfo, cardcomminfo
+// and emailinfo.
+constexpr char KEY_NIKENAME[] = "nikename";
+constexpr char KEY_BIRTHDAY[] = "birthday";
+constexpr char KEY_AREA[] = "area";
+constexpr char KEY_COMPANY[] = "company";
+constexpr char KEY_GENDER[] = "gender";
+constexpr char KEY_LEVEL[] = "level";
+constexpr char KEY_PICTURE[] = "picture";
+constexpr char KEY_QQ1[] = "qq1";
+constexpr char KEY_QQ2[] = "qq2";
+constexpr char KEY_EMAIL1[] = "email1";
+constexpr char KEY_EMAIL2[] = "email2";
+constexpr char KEY_MOBILE1[] = "mobile1";
+constexpr char KEY_MOBILE2[] = "mobile2";
+constexpr char KEY_MSN1[] = "msn1";
+constexpr char KEY_MSN2[] = "msn2";
+constexpr char KEY_HOMEPHONE[] = "homephone";
+constexpr char KEY_OFFICEPHONE[] = "officephone";
+constexpr char KEY_PHOTOKEY[] = "photokey";
+constexpr char KEY_EMAILPSW[] = "emailpsw";
+constexpr char KEY_MPHONE1[] = "mphone1";
+constexpr char KEY_MPHONE2[] = "mphone2";
+constexpr char KEY_PHONE1[] = "phone1";
+constexpr char KEY_PHONE2[] = "phone2";

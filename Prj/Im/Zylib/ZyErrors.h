@@ -37,4 +37,4 @@ enum ZyError {
 
 // The text (a printf format where the error carries values) recorded with code, or nullptr
 // for codes whose texts are chosen where they are raised.
-ZYLIB_API const char* ZyErrorText(int code);
+const char* ZyErrorText(int code);
