@@ -189,7 +189,7 @@ TEST_F(BookFixture, PinyinCodeOfNames)
         const char* code;
     } cases[] = {
         {"张三", "ZS"}, {"欧阳娜娜", "OYNN"}, {"啊座", "AZ"}, {"Tom 李", "TOML"},
-        {"王2号", "W2H"}, {"亍", "亍"} /* GB2312 level 2: kept */, {"", ""},
+        {"王2号", "W2H"}, {"张昊", "ZH"}, {"闫婧", "YJ"} /* level 2, by the table */, {"亍", "亍"}, {"", ""},
     };
     for (const Case& c : cases) {
         int id = Add({{NIKENAME, c.name}});
