@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""Writes the client's skin bitmaps: 24-bit BMP files in a light blue theme, with magenta
+(0xFF00FF) wherever a window or a button is cut away or shows what lies behind it.
+
+gen_skins.py OUTDIR   writes every file under OUTDIR (the program folder's skin folder)
+gen_skins.py --list   prints the relative file names, separated by ';'
+
+Windows finds files without regard to case, so every folder is written in one spelling
+(lower case) and no two files may differ by case alone.
+"""
+import os
+import struct
+import sys
+
+MAGENTA = (255, 0, 255)
+WHITE = (255, 255, 255)
+INK = (50, 65, 115)            # caption and glyph colour on light art
+FRAME = (47, 103, 170)         # window outline
+TITLE_TOP, TITLE_BOTTOM = (108, 166, 228), (64, 128, 204)
+BODY_TOP, BODY_BOTTOM = (236, 244, 252), (212, 230, 248)
+PANE, PANE_EDGE = (250, 252, 255), (146, 179, 232)   # PANE_EDGE is 0xE8B392 as RGB
+TITLE_HEIGHT = 25              # the drag band of a bitmap dialog
+
+
+class Canvas:
+    def __init__(self, width, height, colour=MAGENTA):
+        self.width, self.height = width, height
+        self.rows = [[colour] * width for _ in range(height)]
+
+    def put(self, x, y, colour):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.rows[y][x] = colour
+
+    def get(self, x, y):
+        return self.rows[y][x]
+
+    def fill(self, left, top, right, bottom, colour):
+        for y in range(max(top, 0), min(bottom, self.height)):
+            for x in range(max(left, 0), min(right, self.width)):
+                self.rows[y][x] = colour
+
+    def bmp(self):
+        stride = (self.width * 3 + 3) & ~3
+        pad = b"\0" * (stride - self.width * 3)
+        body = bytearray()
+        for row in reversed(self.rows):
+            for r, g, b in row:
+                body += bytes((b, g, r))
+            body += pad
+        header = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
+        return header + info + bytes(body)
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+
+def inside_round(x, y, width, height, radius):
+    """Whether pixel (x, y) lies inside a width x height rectangle with rounded corners."""
+    cx = radius if x < radius else width - 1 - radius if x > width - 1 - radius else x
+    cy = radius if y < radius else height - 1 - radius if y > height - 1 - radius else y
+    dx, dy = x - cx, y - cy
+    return dx * dx + dy * dy <= radius * radius + radius
+
+
+def round_shape(canvas, left, top, width, height, radius, outline, top_colour, bottom_colour, thickness=1):
+    """A rounded shape: outline ring, then a vertical gradient; the corners keep what was there."""
+    for y in range(height):
+        inner_colour = mix(top_colour, bottom_colour, y / max(height - 1, 1))
+        for x in range(width):
+            if not inside_round(x, y, width, height, radius):
+                continue
+            ring = not inside_round(x - thickness, y - thickness, width - 2 * thickness,
+                                    height - 2 * thickness, max(radius - thickness, 0)) \
+                if thickness <= x < width - thickness and thickness <= y < height - thickness else True
+            canvas.put(left + x, top + y, outline if ring else inner_colour)
+
+
+# A 5 x 7 pixel font for the few captions drawn into the art.
+GLYPHS = {
+    "0": "01110 10001 10011 10101 11001 10001 01110", "1": "00100 01100 00100 00100 00100 00100 01110",
+    "2": "01110 10001 00001 00010 00100 01000 11111", "3": "11110 00001 00001 01110 00001 00001 11110",
+    "4": "00010 00110 01010 10010 11111 00010 00010", "5": "11111 10000 11110 00001 00001 10001 01110",
+    "6": "00110 01000 10000 11110 10001 10001 01110", "7": "11111 00001 00010 00100 01000 01000 01000",
+    "8": "01110 10001 10001 01110 10001 10001 01110", "9": "01110 10001 10001 01111 00001 00010 01100",
+    "*": "00000 10101 01110 11111 01110 10101 00000", "#": "01010 01010 11111 01010 11111 01010 01010",
+    "<": "00010 00100 01000 10000 01000 00100 00010", "A": "01110 10001 10001 11111 10001 10001 10001",
+    "E": "11111 10000 10000 11110 10000 10000 11111", "L": "10000 10000 10000 10000 10000 10000 11111",
+    "M": "10001 11011 10101 10101 10001 10001 10001", "N": "10001 11001 10101 10011 10001 10001 10001",
+    "Q": "01110 10001 10001 10001 10101 10010 01101", "S": "01111 10000 10000 01110 00001 00001 11110",
+    "T": "11111 00100 00100 00100 00100 00100 00100", "Y": "10001 10001 01010 00100 00100 00100 00100",
+    "Z": "11111 00001 00010 00100 01000 10000 11111", "+": "00000 00100 00100 11111 00100 00100 00000",
+    " ": "00000 00000 00000 00000 00000 00000 00000",
+}
+
+
+def text(canvas, x, y, caption, colour, scale=1):
+    for ch in caption:
+        for row, bits in enumerate(GLYPHS[ch].split()):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    canvas.fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour)
+        x += 6 * scale
+
+
+def text_width(caption, scale=1):
+    return (6 * len(caption) - 1) * scale
+
+
+def centred_text(canvas, caption, colour, scale=1, dy=0):
+    text(canvas, (canvas.width - text_width(caption, scale)) // 2,
+         (canvas.height - 7 * scale) // 2 + dy, caption, colour, scale)
+
+
+# Window backgrounds: a rounded window cut out of magenta, a title band to drag it by and a
+# light pane for the controls.
+def panel(width, height):
+    c = Canvas(width, height)
+    round_shape(c, 0, 0, width, height, 8, FRAME, BODY_TOP, BODY_BOTTOM)
+    for y in range(1, TITLE_HEIGHT):
+        band = mix(TITLE_TOP, TITLE_BOTTOM, y / TITLE_HEIGHT)
+        for x in range(1, width - 1):
+            if c.get(x, y) != MAGENTA and c.get(x, y) != FRAME:
+                c.put(x, y, band)
+    c.fill(1, TITLE_HEIGHT, width - 1, TITLE_HEIGHT + 1, (200, 222, 246))
+    text(c, 10, 9, "ZY", WHITE)
+    if height > TITLE_HEIGHT + 24 and width > 24:
+        round_shape(c, 6, TITLE_HEIGHT + 6, width - 12, height - TITLE_HEIGHT - 12, 4, PANE_EDGE, PANE, PANE)
+    return c
+
+
+# Fills of child pages, stretched over the page: no magenta, no edges.
+def fill(width, height):
+    c = Canvas(width, height)
+    for y in range(height):
+        c.fill(0, y, width, y + 1, mix((246, 250, 254), (226, 238, 250), y / max(height - 1, 1)))
+    return c
+
+
+BUTTON_LOOK = {   # state: outline, top, bottom
+    "normal": ((112, 154, 208), (253, 254, 255), (210, 228, 248)),
+    "hover": ((58, 128, 214), (255, 255, 255), (188, 220, 252)),
+    "down": ((44, 92, 160), (176, 204, 236), (222, 236, 250)),
+    "focus": ((36, 100, 196), (253, 254, 255), (210, 228, 248)),
+}
+
+
+def button(width, height, state, caption="", radius=4):
+    c = Canvas(width, height)
+    outline, top, bottom = BUTTON_LOOK[state]
+    round_shape(c, 0, 0, width, height, radius, outline, top, bottom, 2 if state == "focus" else 1)
+    if caption:
+        centred_text(c, caption, INK, 2 if height >= 24 and len(caption) == 1 else 1, 1 if state == "down" else 0)
+    return c
+
+
+# Title-bar buttons over the dark title band: a white glyph alone at rest, on a light
+# square when hovered and on a dark one when pressed (red for close).
+def title_button(width, height, glyph, state, hot=(132, 188, 244), pressed=(34, 82, 150)):
+    c = Canvas(width, height)
+    if state == "hover":
+        round_shape(c, 0, 0, width, height, 3, WHITE, hot, hot)
+    elif state == "down":
+        round_shape(c, 0, 0, width, height, 3, WHITE, pressed, pressed)
+    cx, cy = width // 2, height // 2
+    if glyph == "min":
+        c.fill(cx - 4, cy + 2, cx + 4, cy + 4, WHITE)
+    else:
+        for i in range(-4, 4):
+            for w in (0, 1):
+                c.put(cx + i + w, cy + i, WHITE)
+                c.put(cx + i + w, cy - 1 - i, WHITE)
+    return c
+
+
+def close_button(width, height, state):
+    return title_button(width, height, "close", state, hot=(232, 98, 86), pressed=(168, 44, 36))
+
+
+# The login window's account-kind tabs: one strip per selected tab, drawn at (22, 71).
+LOGIN_TABS = [(0, 70, "MSN"), (75, 132, "QQ"), (132, 217, "TEL"), (218, 275, "ZY")]
+
+
+def login_tabs(selected):
+    c = Canvas(275, 18)
+    for index, (left, right, caption) in enumerate(LOGIN_TABS):
+        on = index == selected
+        look = ((58, 128, 214), WHITE, (236, 244, 252)) if on else ((140, 176, 222), (222, 236, 250), (196, 220, 246))
+        round_shape(c, left, 0, right - left, 18 + 4, 4, *look)
+        text(c, left + (right - left - text_width(caption)) // 2, 6, caption, INK if on else (96, 120, 160))
+    return c
+
+
+def icon_strip(count, size, colours):
+    c = Canvas(count * size, size)
+    for i in range(count):
+        colour = colours[i % len(colours)]
+        round_shape(c, i * size + 1, 1, size - 2, size - 2, (size - 2) // 2, mix(colour, INK, 0.4),
+                    mix(colour, WHITE, 0.5), colour)
+    return c
+
+
+def photo(width, height, tint):
+    c = Canvas(width, height)
+    round_shape(c, 0, 0, width, height, 5, mix(tint, INK, 0.3), mix(tint, WHITE, 0.7), mix(tint, WHITE, 0.4))
+    head, body = mix(tint, WHITE, 0.95), mix(tint, WHITE, 0.85)
+    for y in range(height):
+        for x in range(width):
+            if (x - width / 2) ** 2 + (y - height * 0.38) ** 2 <= (width * 0.17) ** 2:
+                c.put(x, y, head)
+            elif y > height * 0.62 and (x - width / 2) ** 2 / (width * 0.34) ** 2 + \
+                    (y - height) ** 2 / (height * 0.36) ** 2 <= 1 and inside_round(x, y, width, height, 5):
+                c.put(x, y, body)
+    return c
+
+
+STATUS_COLOURS = [(76, 186, 84), (160, 160, 160), (242, 178, 52), (224, 80, 70), (70, 140, 230)]
+
+# Window backgrounds under the skin folder, with the sizes the dialogs take from them.
+PANELS = {
+    "login/login.bmp": (320, 250),
+    "login/logintip.bmp": (240, 120),
+    "register/register1.bmp": (545, 362),
+    "about.bmp": (280, 180),
+    "bindemail/bindemail.bmp": (360, 240),
+    "bindmobile/bindmobile.bmp": (400, 300),
+    "card.bmp": (270, 190),
+    "Edit.bmp": (480, 420),
+    "searchwizard.bmp": (360, 240),
+    "phonebook/phonebook.bmp": (176, 354),
+    "combine.bmp": (480, 420),
+    "import/import.bmp": (420, 320),
+    "import/ImportWizard.bmp": (480, 360),
+    "search.bmp": (480, 360),
+    "message.bmp": (320, 220),
+    "systemmsg/systemmsg.bmp": (300, 200),
+    "ai/AITIP.bmp": (200, 200),
+    "zypanel.bmp": (420, 360),
+    "zychatpanel.bmp": (420, 400),
+    "phone/phone.bmp": (180, 320),
+    "sendsms.bmp": (420, 380),
+    "qqchat/QQchatpanel.bmp": (460, 400),
+    "msnchat/MSNchatpanel .bmp": (460, 400),
+}
+FILLS = ["register/dlgfill.bmp", "bindmobile/bindmobilefill.bmp", "searchfill.bmp"]
+
+PHONE_KEYS = {str(d): str(d) for d in range(10)}
+PHONE_KEYS.update({"xing": "*", "jing": "#", "c": "<"})
+
+
+def skins():
+    """Relative file name -> a function that draws it."""
+    table = {}
+    for name, (w, h) in PANELS.items():
+        table[name] = lambda w=w, h=h: panel(w, h)
+    for name in FILLS:
+        table[name] = lambda: fill(64, 64)
+    for size, (w, h) in (("2", (60, 22)), ("4", (80, 24))):
+        for state, suffix in (("normal", "normal"), ("hover", "hover"), ("down", "down"), ("focus", "focus")):
+            table["login/button%s_%s.bmp" % (size, suffix)] = lambda w=w, h=h, s=state: button(w, h, s)
+    for state, suffix in (("normal", "Normal"), ("hover", "Hover"), ("down", "down")):
+        table["login/Minimize%s.bmp" % suffix] = lambda s=state: title_button(18, 16, "min", s)
+        table["login/Close%s.bmp" % suffix] = lambda s=state: close_button(18, 16, s)
+    table["login/OpenNormal.bmp"] = lambda: button(22, 20, "normal", "+")
+    table["login/OpenDown.bmp"] = lambda: button(22, 20, "down", "+")
+    for i in range(4):
+        table["login/logintab%d.bmp" % (i + 1)] = lambda i=i: login_tabs(i)
+    for key, caption in PHONE_KEYS.items():
+        for state, suffix in (("normal", "n"), ("hover", "h"), ("down", "d")):
+            table["phone/%s-%s.bmp" % (key, suffix)] = lambda c=caption, s=state: button(46, 26, s, c)
+    for key, caption, size in (("accept", "", (70, 28)), ("reject", "", (70, 28)),
+                               ("more", "", (56, 22)), ("contact", "", (56, 22))):
+        for state, suffix in (("normal", "n"), ("hover", "h"), ("down", "d")):
+            table["phone/%s-%s.bmp" % (key, suffix)] = lambda z=size, s=state: button(z[0], z[1], s)
+    for folder in ("qqchat", "msnchat"):
+        for state in ("normal", "hover", "down"):
+            table["%s/send%s.bmp" % (folder, state)] = lambda s=state: button(64, 22, s)
+            table["%s/chatrecorder%s.bmp" % (folder, state)] = lambda s=state: button(72, 22, s)
+            table["%s/close1%s.bmp" % (folder, state)] = lambda s=state: button(64, 22, s)
+            table["%s/minimize%s.bmp" % (folder, state)] = lambda s=state: title_button(18, 16, "min", s)
+        for state in ("normal", "hover"):
+            table["%s/font%s.bmp" % (folder, state)] = lambda s=state: button(22, 20, s, "A")
+    for state in ("normal", "hover", "down"):
+        table["qqchat/close%s.bmp" % state] = lambda s=state: close_button(18, 16, s)
+    table["mainIcons.bmp"] = lambda: icon_strip(25, 12, STATUS_COLOURS)
+    table["sendsmsincons.bmp"] = lambda: icon_strip(5, 15, STATUS_COLOURS)
+    table["main/default.bmp"] = lambda: photo(46, 46, (70, 140, 230))
+    return table
+
+
+def check_names(names):
+    seen = {}
+    for name in names:
+        key = name.lower()
+        if key in seen:
+            raise SystemExit("skin files differ by case only: %s, %s" % (seen[key], name))
+        seen[key] = name
+        folder = os.path.dirname(name)
+        if folder != folder.lower():
+            raise SystemExit("skin folders are written in lower case: %s" % name)
+
+
+def main(argv):
+    table = skins()
+    check_names(table)
+    if argv[1:] == ["--list"]:
+        print(";".join(sorted(table)), end="")
+        return 0
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    for name, draw in sorted(table.items()):
+        path = os.path.join(argv[1], *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(draw().bmp())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
