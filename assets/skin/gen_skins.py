@@ -4,6 +4,7 @@
 
 gen_skins.py OUTDIR   writes every file under OUTDIR (the program folder's skin folder)
 gen_skins.py --list   prints the relative file names, separated by ';'
+gen_skins.py --resources OUTDIR   writes the bitmaps that the program's resources embed
 
 Windows finds files without regard to case, so every folder is written in one spelling
 (lower case) and no two files may differ by case alone.
@@ -289,6 +290,31 @@ def skins():
     return table
 
 
+# The combo boxes' arrows (bitmap resources): normal, dropped, hover, disabled.
+def combo_arrow(state):
+    c = Canvas(16, 16)
+    if state == "hover":
+        round_shape(c, 0, 0, 16, 16, 3, (146, 179, 232), (236, 244, 252), (206, 226, 248))
+    colour = {"normal": (58, 128, 214), "dropped": (34, 82, 150), "hover": (36, 110, 210),
+              "disabled": (168, 174, 184)}[state]
+    top = 7 if state == "dropped" else 6
+    for row in range(4):
+        c.fill(4 + row, top + row, 12 - row, top + row + 1, colour)
+    return c
+
+
+RESOURCES = {"combo_%s.bmp" % state: (lambda s=state: combo_arrow(s))
+             for state in ("normal", "dropped", "hover", "disabled")}
+
+
+def write_all(table, outdir):
+    for name, draw in sorted(table.items()):
+        path = os.path.join(outdir, *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(draw().bmp())
+
+
 def check_names(names):
     seen = {}
     for name in names:
@@ -307,14 +333,13 @@ def main(argv):
     if argv[1:] == ["--list"]:
         print(";".join(sorted(table)), end="")
         return 0
+    if len(argv) == 3 and argv[1] == "--resources":
+        write_all(RESOURCES, argv[2])
+        return 0
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    for name, draw in sorted(table.items()):
-        path = os.path.join(argv[1], *name.split("/"))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as out:
-            out.write(draw().bmp())
+    write_all(table, argv[1])
     return 0
 
 
