@@ -1,0 +1,5 @@
+// Storage of the program and skin folder paths.
+#include "SkinPath.h"
+
+CString g_strAppPath;
+CString g_strSkinPath;
