@@ -1,6 +1,7 @@
 // CSkinButton: an owner-drawn push button drawn from up to four bitmap files (normal, hover,
 // pressed, focus), with hover tracking and the hand cursor.
 #pragma once
+#include "CommonControls.h"
 #include "Controls.h"
 
 // Caption colour after construction.
