@@ -63,10 +63,10 @@ BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATEA dialogTemplate, HWND parent)
 
 HWND CDialog::FindOwner() const
 {
-    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : ::GetActiveWindow();
     if (!owner) {
         CWnd* main = AfxGetMainWnd();
-        owner = main ? main->m_hWnd : ::GetActiveWindow();
+        owner = main ? main->m_hWnd : nullptr;
     }
     // A dialog is owned by a top-level window, never by a child control.
     while (owner && (::GetWindowLongA(owner, GWL_STYLE) & WS_CHILD))
@@ -116,6 +116,13 @@ INT_PTR CDialog::DoModal()
         DestroyWindow();
     }
     return guard.alive() ? m_nModalResult : -1;
+}
+
+BOOL CDialog::OnCmdMsg(UINT id, int code, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (CWnd::OnCmdMsg(id, code, message, wParam, lParam, result))
+        return TRUE;
+    return AfxRouteCommandToThread(id, code, message, wParam, lParam, result);
 }
 
 void CDialog::EndDialog(int result)

@@ -33,7 +33,7 @@ public:
     BOOL CreateIndirect(LPCDLGTEMPLATEA dialogTemplate, CWnd* parent = nullptr);
 
     // Modal: runs the dialog's own loop (PreTranslateMessage works in it) with its owner
-    // disabled, and returns the EndDialog code; -1 when the template does not load or the
+    // disabled (the parent, else this thread's active window, else the main window), and returns the EndDialog code; -1 when the template does not load or the
     // loop met WM_QUIT (the quit is posted again with the same code).
     virtual INT_PTR DoModal();
     // Ends a modal loop with result; hides a modeless dialog.
@@ -43,6 +43,8 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Commands the dialog does not handle go to the thread (the application).
+    BOOL OnCmdMsg(UINT id, int code, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     void NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
     void PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }

@@ -212,6 +212,46 @@ BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySr
     return ::TransparentBlt(m_hDC, x, y, w, h, src->m_hDC, xSrc, ySrc, wSrc, hSrc, key);
 }
 
+namespace {
+
+// The 50% grey pattern of drag frames; made once, kept for the process.
+HBRUSH HalftoneBrush()
+{
+    static HBRUSH brush = [] {
+        WORD pattern[8];
+        for (int i = 0; i < 8; ++i)
+            pattern[i] = (WORD)(0x5555 << (i & 1));
+        HBITMAP bitmap = ::CreateBitmap(8, 8, 1, 1, pattern);
+        HBRUSH made = ::CreatePatternBrush(bitmap);
+        ::DeleteObject(bitmap);
+        return made;
+    }();
+    return brush;
+}
+
+} // namespace
+
+void CDC::InvertFrame(LPCRECT r, SIZE size, HBRUSH brush)
+{
+    HGDIOBJ old = ::SelectObject(m_hDC, brush ? brush : HalftoneBrush());
+    int w = r->right - r->left;
+    int h = r->bottom - r->top;
+    ::PatBlt(m_hDC, r->left, r->top, w, size.cy, PATINVERT);
+    ::PatBlt(m_hDC, r->left, r->bottom - size.cy, w, size.cy, PATINVERT);
+    ::PatBlt(m_hDC, r->left, r->top + size.cy, size.cx, h - 2 * size.cy, PATINVERT);
+    ::PatBlt(m_hDC, r->right - size.cx, r->top + size.cy, size.cx, h - 2 * size.cy, PATINVERT);
+    ::SelectObject(m_hDC, old);
+}
+
+void CDC::DrawDragRect(LPCRECT rect, SIZE size, LPCRECT last, SIZE lastSize, CBrush* brush, CBrush* lastBrush)
+{
+    // Inverting twice restores the screen: the old frame goes, then the new one comes.
+    if (last)
+        InvertFrame(last, lastSize, lastBrush ? (HBRUSH)*lastBrush : (brush ? (HBRUSH)*brush : nullptr));
+    if (rect)
+        InvertFrame(rect, size, brush ? (HBRUSH)*brush : nullptr);
+}
+
 BOOL CDC::TextOut(int x, int y, LPCSTR text) { return TextOut(x, y, text, lstrlenA(text)); }
 
 CSize CDC::GetTextExtent(LPCSTR text, int count) const

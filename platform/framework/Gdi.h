@@ -194,6 +194,10 @@ public:
         return ::DrawIconEx(m_hDC, x, y, icon, w, h, 0, nullptr, flags);
     }
     BOOL DrawFrameControl(LPRECT r, UINT type, UINT state) { return ::DrawFrameControl(m_hDC, r, type, state); }
+    // Moves an inverted drag frame: erases the one drawn at last (if any) and draws rect (if
+    // any) with borders of size; the default brush is a half-tone pattern.
+    void DrawDragRect(LPCRECT rect, SIZE size, LPCRECT last, SIZE lastSize, CBrush* brush = nullptr,
+                      CBrush* lastBrush = nullptr);
 
     BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop)
@@ -224,6 +228,7 @@ public:
 
 private:
     CDC(const CDC&) = delete;
+    void InvertFrame(LPCRECT rect, SIZE size, HBRUSH brush);
 };
 
 // The paint context of a window between BeginPaint and EndPaint.

@@ -11,10 +11,11 @@ IMPLEMENT_DYNCREATE(CMenu, CObject)
 
 namespace {
 
+// Never destroyed: global objects may still look it up while the process ends.
 ZyHandleMap<HMENU, CMenu>& Permanent()
 {
-    static ZyHandleMap<HMENU, CMenu> map;
-    return map;
+    static auto* map = new ZyHandleMap<HMENU, CMenu>;
+    return *map;
 }
 
 // The permanent object that holds item id in menu or one of its submenus.

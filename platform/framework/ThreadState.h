@@ -3,8 +3,6 @@
 #pragma once
 #include <windows.h>
 
-#include <vector>
-
 class CCmdTarget;
 class CWnd;
 class CWinThread;
@@ -16,18 +14,23 @@ struct ZyThreadState {
     HMENU trackingMenu = nullptr; // the popup menu being shown (WM_INITMENUPOPUP, TrackPopupMenu)
     class CMenu* trackingMenuObject = nullptr;
     CWinThread* thread = nullptr;
-    std::vector<struct ZyAliveGuard*> guards;
+    struct ZyAliveGuard* guards = nullptr; // innermost first
 };
+// Plain data, so that it is still there for objects destroyed at process exit.
 
 ZyThreadState& AfxThreadState();
 
 // Tells whether an object survived a call that may have deleted it (a handler that
-// destroyed its own window and deleted itself in PostNcDestroy).
+// destroyed its own window and deleted itself in PostNcDestroy). Guards live on the stack
+// and nest.
 struct ZyAliveGuard {
     explicit ZyAliveGuard(const CCmdTarget* target);
     ~ZyAliveGuard();
+    ZyAliveGuard(const ZyAliveGuard&) = delete;
+    ZyAliveGuard& operator=(const ZyAliveGuard&) = delete;
     bool alive() const { return target != nullptr; }
     const CCmdTarget* target;
+    ZyAliveGuard* next;
 };
 
 // Called when an object goes: marks its guards.

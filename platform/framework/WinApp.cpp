@@ -332,4 +332,20 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
 
 void CFrameWnd::PostNcDestroy() { delete this; }
 
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (CWnd::OnCmdMsg(id, code, message, wParam, lParam, result))
+        return TRUE;
+    return AfxRouteCommandToThread(id, code, message, wParam, lParam, result);
+}
+
+BOOL AfxRouteCommandToThread(UINT id, int code, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    // Only command ids (menus, accelerators); control ids stay with their window.
+    CWinThread* thread = AfxGetThread();
+    if (code != 0 || id < 0x8000 || id >= 0xF000 || !thread)
+        return FALSE;
+    return thread->OnCmdMsg(id, code, message, wParam, lParam, result);
+}
+
 void CFrameWnd::OnClose() { DestroyWindow(); }

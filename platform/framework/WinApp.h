@@ -6,6 +6,14 @@
 
 typedef UINT (*AFX_THREADPROC)(LPVOID);
 
+// Command ids the framework gives a meaning.
+#define ID_APP_ABOUT 0xE140
+#define ID_APP_EXIT 0xE141
+#define ID_HELP 0xE146
+// The text shown when AfxOleInit fails.
+#define AFX_OLE_INIT_FAILED_TEXT "OLE 初始化失败，请确认 OLE 库的版本正确。"
+
+
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
 public:
@@ -35,7 +43,7 @@ public:
     // Deletes the object when m_bAutoDelete is set; called when the thread ends.
     virtual void Delete();
 
-    CWnd* m_pMainWnd = nullptr; // its destruction ends the thread's loop
+    CWnd* m_pMainWnd = nullptr; // its destruction ends the thread's loop (and clears this)
     HANDLE m_hThread = nullptr;
     DWORD m_nThreadID = 0;
     BOOL m_bAutoDelete = TRUE;
@@ -73,6 +81,8 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // The program has no help file: help commands do nothing.
+    void OnHelp() {}
     void SetRegistryKey(LPCSTR key) { m_strRegistryKey = key; }
     void ParseCommandLine(CCommandLineInfo& info);
     HICON LoadIcon(UINT id) const;
@@ -98,11 +108,17 @@ BOOL AfxInitRichEdit2();
 // The program's entry: InitInstance, then Run (or ExitInstance when InitInstance failed).
 int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR cmdLine, int cmdShow);
 
+// Offers a menu or accelerator command (ids 0x8000 to 0xEFFF) that no window handled to the
+// thread object's map.
+BOOL AfxRouteCommandToThread(UINT id, int code, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
 // Frame styles of LoadFrame.
 #define FWS_ADDTOTITLE 0x00008000L
 
 // A top-level window made from resources of one id (menu, title string, icon). Its object
-// deletes itself when its window is destroyed, as frames do.
+// deletes itself when its window is destroyed, as frames do; as the main window it then also
+// clears the thread's m_pMainWnd, so code that deletes the frame at exit asks AfxGetMainWnd()
+// first. Commands it does not handle go to the thread (the application).
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
     DECLARE_MESSAGE_MAP()
@@ -113,6 +129,7 @@ public:
                 CWnd* parent = nullptr, LPCSTR menuName = nullptr, DWORD exStyle = 0);
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     void PostNcDestroy() override;
+    BOOL OnCmdMsg(UINT id, int code, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnClose();
 
     CString m_strTitle;

@@ -17,8 +17,6 @@
 #include <set>
 #include <string>
 
-const char* const ZY_WND_CLASS = "ZyWnd";
-
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -28,10 +26,11 @@ END_MESSAGE_MAP()
 namespace {
 
 // Permanent map of every thread: a window may be looked up from a thread that does not own it.
+// Never destroyed: global objects may still look it up while the process ends.
 ZyHandleMap<HWND, CWnd>& Permanent()
 {
-    static ZyHandleMap<HWND, CWnd> map;
-    return map;
+    static auto* map = new ZyHandleMap<HWND, CWnd>;
+    return *map;
 }
 
 bool IsCtlColor(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
@@ -58,22 +57,18 @@ ZyThreadState& AfxThreadState()
     return state;
 }
 
-ZyAliveGuard::ZyAliveGuard(const CCmdTarget* t) : target(t) { AfxThreadState().guards.push_back(this); }
-
-ZyAliveGuard::~ZyAliveGuard()
+ZyAliveGuard::ZyAliveGuard(const CCmdTarget* t) : target(t)
 {
-    auto& guards = AfxThreadState().guards;
-    for (size_t i = guards.size(); i-- > 0;) {
-        if (guards[i] == this) {
-            guards.erase(guards.begin() + i);
-            break;
-        }
-    }
+    ZyThreadState& ts = AfxThreadState();
+    next = ts.guards;
+    ts.guards = this;
 }
+
+ZyAliveGuard::~ZyAliveGuard() { AfxThreadState().guards = next; }
 
 void ZyMarkDeleted(const CCmdTarget* target)
 {
-    for (ZyAliveGuard* g : AfxThreadState().guards) {
+    for (ZyAliveGuard* g = AfxThreadState().guards; g; g = g->next) {
         if (g->target == target)
             g->target = nullptr;
     }
@@ -178,6 +173,11 @@ LRESULT CALLBACK ZyWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // CWnd
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 CWnd::CWnd() = default;
 

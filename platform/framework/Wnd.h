@@ -34,9 +34,6 @@ protected:
     BOOL DispatchEntry(UINT key, UINT code, UINT id, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 };
 
-// Window class names registered by the framework: the default one takes double clicks.
-extern const char* const ZY_WND_CLASS;
-
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
     DECLARE_MESSAGE_MAP()
@@ -44,6 +41,12 @@ public:
     CWnd();
     // A window still attached when its object goes is destroyed with it.
     ~CWnd() override;
+
+    // Insert-after values of SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
 
     HWND m_hWnd = nullptr;
     operator HWND() const { return m_hWnd; }
@@ -60,6 +63,7 @@ public:
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
 
+    // A null class name is the framework's default class (double clicks, arrow cursor).
     virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                         LPVOID param = nullptr);
     virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -281,6 +285,9 @@ public:
     int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
 
 protected:
+    // A handle that is only a value (the insert-after constants): never mapped, never destroyed.
+    explicit CWnd(HWND value) : m_hWnd(value) {}
+
     WNDPROC m_pfnSuper = nullptr; // the window procedure that had the window before us
 
 private:

@@ -143,3 +143,67 @@ TEST(FrameWnd, LoadFrameTakesTitleAndMenuAndDeletesItselfWhenDestroyed)
     EXPECT_EQ(1, g_framesDeleted);
     AfxDeleteTempMaps();
 }
+
+namespace {
+
+class CTestApp : public CWinApp {
+public:
+    CTestApp() : CWinApp("ZY") {}
+    std::vector<UINT> m_commands;
+
+protected:
+    void OnHelpCommand() { m_commands.push_back(ID_HELP); }
+    void OnControlId() { m_commands.push_back(IDC_PLAIN); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+    ON_COMMAND(ID_HELP, OnHelpCommand)
+    ON_COMMAND(IDC_PLAIN, OnControlId)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(WinApp, TakesCommandsWindowsLeaveAndNamesMessageBoxes)
+{
+    CTestApp app;
+    EXPECT_EQ(&app, AfxGetApp());
+    EXPECT_EQ(&app, AfxGetThread());
+    CDialog dlg(IDD_TEST);
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    dlg.SendMessage(WM_COMMAND, ID_HELP);
+    dlg.SendMessage(WM_COMMAND, IDC_PLAIN); // a control id is not a command of the application
+    EXPECT_EQ((std::vector<UINT>{ID_HELP}), app.m_commands);
+
+    std::string caption;
+    ZySeamScope<ZyMessageBoxSeam> scope(ZyMessageBoxHook(), [&](HWND, LPCSTR, LPCSTR c, UINT) {
+        caption = c;
+        return IDOK;
+    });
+    EXPECT_EQ(IDOK, AfxMessageBox("您的ZY已启动"));
+    EXPECT_EQ("ZY", caption);
+    dlg.DestroyWindow();
+}
+
+TEST(Gdi, DragRectDrawnTwiceLeavesThePictureAsItWas)
+{
+    CClientDC screen(nullptr);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 40, 40));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 40, 40, RGB(255, 255, 255));
+    CRect r(5, 5, 35, 35);
+    CBrush white(RGB(255, 255, 255)); // inverts every bit it covers
+    dc.DrawDragRect(&r, CSize(3, 3), nullptr, CSize(), &white);
+    EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(6, 20));                                          // inverted border
+    EXPECT_EQ(RGB(255, 255, 255), dc.GetPixel(20, 20));                                   // inside untouched
+    CRect moved(r);
+    moved.OffsetRect(2, 0);
+    dc.DrawDragRect(&moved, CSize(3, 3), &r, CSize(3, 3), &white);
+    dc.DrawDragRect(nullptr, CSize(), &moved, CSize(3, 3), &white);
+    for (POINT p : {POINT{6, 20}, POINT{8, 20}, POINT{33, 20}, POINT{20, 6}})
+        EXPECT_EQ(RGB(255, 255, 255), dc.GetPixel(p)) << p.x << "," << p.y;
+    dc.SelectObject(old);
+}

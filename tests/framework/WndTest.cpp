@@ -205,9 +205,12 @@ TEST(WndHandleMap, SubclassedWindowKeepsItsOwnProcedureUnderneath)
     ::DestroyWindow(edit);
 }
 
-TEST(WndCreate, DefaultClassTakesDoubleClicks)
+TEST(WndCreate, DefaultClassTakesDoubleClicksAndTopMostIsAPlacement)
 {
     CBaseTestWnd wnd;
     ASSERT_TRUE(CreatePopup(wnd));
     EXPECT_TRUE(::GetClassLongA(wnd.m_hWnd, GCL_STYLE) & CS_DBLCLKS);
+    wnd.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(wnd.GetExStyle() & WS_EX_TOPMOST);
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(HWND_TOPMOST));
 }
