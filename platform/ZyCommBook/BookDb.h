@@ -57,8 +57,11 @@ public:
     void SetUpdateField(int column, const char* text);
     void SetUpdateIntField(int column, int value);
     // key: a contact id, or, when no contact has that id, a user id (every contact of it).
+    // A change of presence columns only posts BOOK_CONTACT_STATUS whatever notify says and
+    // is no change of the book; other changes post BOOK_CONTACT_CHANGED when notify is set.
     bool UpdateByKey(const char* key, int notify = 1);
     bool UpdateByUid(const char* uidText, int notify = 1);
+    // notify as for InsertNew (BOOK_CONTACT_DELETED); the row is always removed for good.
     bool DeleteContact(const char* idText, int notify = 1, int save = 1);
 
     // Batches: nested pairs; the outermost EndTransaction commits (commit 1) or rolls back

@@ -57,7 +57,10 @@ public:
     bool OpenQqChat(int number);
     bool OpenMsnChat(const char* account);
 
-    // Groups, numbered by the store from 1 (0 stands for no group); names are unique.
+    // Groups, numbered by the store from 1 (0 stands for no group); names are unique (byte
+    // for byte). expand is the collapsed flag the group starts with, sortId its place in
+    // SelectGroups; notify 0 leaves the notice to the next EndTransaction(1); save is
+    // taken for the callers' sake (every change is saved).
     int AddGroup(const char* name, int expand = 0, int sortId = 0, int notify = 1, int save = 1); // -1 name exists
     bool RenameGroup(int groupNo, const char* name, int notify = 1, int save = 1);  // false: name exists
     // Its contacts go to no group.
