@@ -351,3 +351,30 @@ TEST_F(ClientTest, CataloguePushesReachTheirSubscribers)
     }
     EXPECT_TRUE(CTestService::WaitFor([&] { return m_service.Count(CMD_ACK) == 8; }));
 }
+
+TEST(ClientEvents, LoginWithoutServerAndGoingOfflineAreReportedAsEvents)
+{
+    FakeClock clock;
+    EventWindow window;
+    {
+        CZyClient client;
+        ASSERT_TRUE(client.Subscribe(EVT_TRANSPORT_ERROR, window.Handle()));
+        ASSERT_TRUE(client.Subscribe(EVT_OFFLINE, window.Handle()));
+        EXPECT_TRUE(SendLogin(client)); // held; the missing server is reported, not hidden
+        ASSERT_TRUE(window.PumpUntil([&] { return window.Count(EVT_TRANSPORT_ERROR) == 1; }));
+        EXPECT_EQ(ERR_NO_LOGIN_SERVER, window.Last(EVT_TRANSPORT_ERROR)->errorCode);
+
+        ASSERT_TRUE(client.AddLoginServer("127.0.0.1", 0)); // nothing can be sent there
+        EXPECT_TRUE(SendLogin(client));
+        ASSERT_TRUE(window.PumpUntil([&] { return window.Count(EVT_TRANSPORT_ERROR) == 2; }));
+        EXPECT_EQ(ERR_SEND, window.Last(EVT_TRANSPORT_ERROR)->errorCode);
+
+        EXPECT_TRUE(client.GoOffline());
+        ASSERT_TRUE(window.PumpUntil([&] { return window.Count(EVT_OFFLINE) == 1; }));
+        EXPECT_EQ(ERR_USER_OFFLINE, window.Last(EVT_OFFLINE)->errorCode);
+        EXPECT_EQ("用户主动离线", window.Last(EVT_OFFLINE)->errorText);
+        EXPECT_EQ(LINK_OFFLINE, client.m_nLinkState);
+    }
+    window.PumpFor(50);
+    EXPECT_EQ(0, CRespond::LiveCount());
+}
