@@ -139,6 +139,23 @@ TEST_F(BookFileTest, FlushRewritesAMissingFile)
     EXPECT_FALSE(ReadWholeFile(BookFile()).empty());
 }
 
+TEST_F(BookFileTest, SwitchingUsersKeepsEachBookInItsOwnFolder)
+{
+    Add({{NIKENAME, "A's friend"}});
+    ASSERT_TRUE(book.SetUser("20002", "pw"));
+    ASSERT_TRUE(book.Open());
+    CDbRecordset rs;
+    EXPECT_FALSE(book.SelectContacts(rs));
+    Add({{NIKENAME, "B's friend"}});
+
+    ASSERT_TRUE(book.SetUser("10001", "pw"));
+    ASSERT_TRUE(book.Open());
+    ASSERT_TRUE(book.SelectContacts(rs));
+    EXPECT_EQ((std::vector<CString>{"A's friend"}), NamesOf(rs));
+    EXPECT_EQ((std::vector<CString>{"A's friend"}), NamesInFile(ReadWholeFile(BookFile())));
+    EXPECT_EQ((std::vector<CString>{"B's friend"}), NamesInFile(ReadWholeFile(dir.File("20002\\CommBook.data"))));
+}
+
 TEST_F(BookFileTest, FlushInsideABatchWritesAfterTheCommit)
 {
     book.BeginTransaction();
