@@ -55,6 +55,8 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA dialogTemplate, CWnd* parent)
 
 BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATEA dialogTemplate, HWND parent)
 {
+    if (m_hWnd)
+        return FALSE; // one window per object
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), dialogTemplate, parent, ZyDlgProc, 0);
     AfxUnhookWindowCreate();
@@ -76,6 +78,8 @@ HWND CDialog::FindOwner() const
 
 INT_PTR CDialog::DoModal()
 {
+    if (m_hWnd)
+        return -1; // already has a window
     HINSTANCE module = AfxGetResourceHandle();
     HRSRC found = ::FindResourceA(module, m_lpszTemplateName, (LPCSTR)RT_DIALOG);
     HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;

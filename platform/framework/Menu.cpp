@@ -18,7 +18,8 @@ ZyHandleMap<HMENU, CMenu>& Permanent()
     return *map;
 }
 
-// The permanent object that holds item id in menu or one of its submenus.
+// The permanent object that holds item id in menu or one of its submenus: the menu's own
+// items first (a popup item's id is its submenu's handle), then the submenus.
 CMenu* FindInTree(HMENU menu, UINT itemId, int depth)
 {
     if (!menu || depth > 8)
@@ -26,12 +27,13 @@ CMenu* FindInTree(HMENU menu, UINT itemId, int depth)
     int count = ::GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         HMENU sub = ::GetSubMenu(menu, i);
-        if (sub) {
-            if (CMenu* found = FindInTree(sub, itemId, depth + 1))
-                return found;
-        } else if (::GetMenuItemID(menu, i) == itemId) {
+        UINT id = sub ? (UINT)(UINT_PTR)sub : ::GetMenuItemID(menu, i);
+        if (id == itemId)
             return CMenu::FromHandlePermanent(menu);
-        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (CMenu* found = FindInTree(::GetSubMenu(menu, i), itemId, depth + 1))
+            return found;
     }
     return nullptr;
 }

@@ -11,7 +11,8 @@ class CMenu : public CObject {
     DECLARE_DYNCREATE(CMenu)
 public:
     CMenu() = default;
-    // Destroys a menu it still holds.
+    // Destroys a menu it still holds. A submenu appended to another menu is destroyed with
+    // that menu: Detach the submenu's object before either goes.
     ~CMenu() override;
 
     HMENU m_hMenu = nullptr;

@@ -119,7 +119,8 @@ LRESULT CALLBACK ZyCbtHook(int code, WPARAM wParam, LPARAM lParam)
     if (code == HCBT_CREATEWND && ts.wndInit && !IsSystemHelperWindow(hWnd)) {
         CWnd* wnd = ts.wndInit;
         ts.wndInit = nullptr;
-        wnd->Attach(hWnd);
+        if (!wnd->Attach(hWnd))
+            return ::CallNextHookEx(ts.cbtHook, code, wParam, lParam);
         wnd->PreSubclassWindow();
         WNDPROC old = (WNDPROC)::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)ZyWndProc);
         if (old != ZyWndProc)
@@ -266,6 +267,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menuOrId, LPVOID param)
 {
+    if (m_hWnd)
+        return FALSE; // one window per object
     CREATESTRUCTA cs = {};
     cs.dwExStyle = exStyle;
     cs.lpszClass = className;
@@ -417,6 +420,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         return OnNotify(wParam, lParam, result);
     case WM_INITMENUPOPUP:
         AfxThreadState().trackingMenu = (HMENU)wParam;
+        break;
+    case WM_EXITMENULOOP:
+        AfxThreadState().trackingMenu = nullptr;
         break;
     case WM_DRAWITEM:
     case WM_MEASUREITEM: {

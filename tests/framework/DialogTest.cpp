@@ -192,3 +192,17 @@ TEST_F(DialogTest, MissingTemplateFailsWithoutAWindow)
     EXPECT_FALSE(dlg.Create(9999));
     EXPECT_EQ(nullptr, dlg.m_hWnd);
 }
+
+TEST_F(DialogTest, ObjectWithAWindowRefusesASecondOneAndKeepsIt)
+{
+    CTestDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TEST));
+    HWND first = dlg.m_hWnd;
+    EXPECT_FALSE(dlg.Create(IDD_TEST));
+    EXPECT_EQ(-1, dlg.DoModal());
+    EXPECT_FALSE(dlg.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
+    EXPECT_EQ(first, dlg.m_hWnd);
+    EXPECT_TRUE(::IsWindow(first));
+    EXPECT_EQ(&dlg, CWnd::FromHandlePermanent(first));
+    dlg.DestroyWindow();
+}

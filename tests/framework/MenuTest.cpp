@@ -91,3 +91,43 @@ TEST(OwnerDrawMenu, ItemsOfAnUnknownMenuAreLeftToTheWindow)
     EXPECT_EQ(0, owner.SendMessage(WM_DRAWITEM, 0, (LPARAM)&dis)); // default: not drawn by anyone
     ::DestroyMenu(raw);
 }
+
+TEST(OwnerDrawMenu, MeasureGoesToTheMenuThatHoldsTheItem)
+{
+    CMenuOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    CDrawnMenu root;
+    auto* sub = new CDrawnMenu; // its handle goes with root's once appended
+    ASSERT_TRUE(root.CreatePopupMenu());
+    ASSERT_TRUE(sub->CreatePopupMenu());
+    root.AppendMenu(MF_SEPARATOR | MF_OWNERDRAW, 0, (LPCSTR)1); // the side bar: id 0
+    root.AppendMenu(MF_OWNERDRAW, ID_FIRST, (LPCSTR)2);
+    sub->AppendMenu(MF_SEPARATOR | MF_OWNERDRAW, 0, (LPCSTR)3);
+    sub->AppendMenu(MF_OWNERDRAW, ID_SECOND, (LPCSTR)4);
+    HMENU subHandle = sub->m_hMenu;
+    root.AppendMenu(MF_POPUP | MF_OWNERDRAW, (UINT_PTR)subHandle, (LPCSTR)5);
+
+    struct Case {
+        HMENU opened; // the popup whose WM_INITMENUPOPUP came last
+        UINT itemId;
+        CDrawnMenu* expected;
+    } cases[] = {
+        {root.m_hMenu, 0, &root},
+        {root.m_hMenu, ID_SECOND, sub},
+        {root.m_hMenu, (UINT)(UINT_PTR)subHandle, &root},
+        {subHandle, 0, sub},
+        {subHandle, ID_SECOND, sub},
+    };
+    for (const Case& c : cases) {
+        root.m_measured = sub->m_measured = 0;
+        owner.SendMessage(WM_INITMENUPOPUP, (WPARAM)c.opened, 0);
+        MEASUREITEMSTRUCT mis = {};
+        mis.CtlType = ODT_MENU;
+        mis.itemID = c.itemId;
+        EXPECT_EQ(TRUE, owner.SendMessage(WM_MEASUREITEM, 0, (LPARAM)&mis));
+        EXPECT_EQ(1, c.expected->m_measured) << c.itemId;
+        EXPECT_EQ(1, root.m_measured + sub->m_measured) << c.itemId;
+    }
+    sub->Detach(); // destroyed with root's menu
+    delete sub;
+}
