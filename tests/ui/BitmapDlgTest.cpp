@@ -46,7 +46,7 @@ protected:
     {
         m_dlg = std::make_unique<SampleBitmapDlg>(background);
         ASSERT_TRUE(m_dlg->CreateIndirect(m_template.Get()));
-        m_dlg->SetWindowPos(nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        KeepOnTop(*m_dlg);
         m_dlg->ShowWindow(SW_SHOWNA);
         m_dlg->UpdateWindow();
         PumpMessages();

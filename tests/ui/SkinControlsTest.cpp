@@ -31,6 +31,7 @@ protected:
         static DialogTemplate tmpl(200, 120, WS_POPUP | WS_VISIBLE);
         s_parent = new CDialog(0u);
         s_parent->CreateIndirect(tmpl.Get());
+        KeepOnTop(*s_parent);
     }
     static void TearDownTestSuite()
     {
@@ -313,9 +314,6 @@ protected:
         ASSERT_TRUE(m_combo.SubclassWindow(Child("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 120, 200)));
         m_combo.AddString("one");
         m_combo.AddString("two");
-        CRect r;
-        m_combo.GetWindowRect(&r);
-        SetCursorPos(r.left + 10, r.top + 5); // hover notices need the mouse over the control
     }
     void TearDown() override
     {
@@ -342,20 +340,27 @@ TEST_F(SkinComboTest, ArrowFollowsDroppedHoverEnabledDisabled)
 
 TEST_F(SkinComboTest, PaintDrawsTheBorderWhiteCellAndArrowAtTheTop)
 {
+    m_combo.SetItemHeight(-1, 24); // a selection field about 30 pixels high
     m_combo.Invalidate();
     m_combo.UpdateWindow();
     CRect client;
     m_combo.GetClientRect(&client);
+    ASSERT_GE(client.Height(), 28);
     const int thumb = GetSystemMetrics(SM_CXHTHUMB);
     HDC dc = GetDC(m_combo.m_hWnd);
     EXPECT_EQ(SKIN_BORDER_COLOR, GetPixel(dc, 0, client.Height() / 2));
     EXPECT_EQ(SKIN_BORDER_COLOR, GetPixel(dc, client.right - 1, client.Height() / 2));
     EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, client.right - thumb, client.bottom - 2));
-    bool arrow = false;
-    for (int y = 2; y < 18; ++y)
-        for (int x = client.right - thumb; x < client.right - 2; ++x)
-            arrow = arrow || GetPixel(dc, x, y) != RGB(255, 255, 255);
-    EXPECT_TRUE(arrow);
+    // The arrow lies in the band from y = 2 to y = 18, not centred.
+    auto arrowIn = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = client.right - thumb; x < client.right - 2; ++x)
+                if (GetPixel(dc, x, y) != RGB(255, 255, 255))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(arrowIn(2, 18));
+    EXPECT_FALSE(arrowIn(18, client.bottom - 1));
     ReleaseDC(m_combo.m_hWnd, dc);
 }
 

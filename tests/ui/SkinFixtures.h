@@ -135,6 +135,13 @@ inline std::string ProgramFolder()
     return path;
 }
 
+// Moves a window that a test reads pixels back from above the windows of other tests, which
+// share the display.
+inline void KeepOnTop(HWND wnd)
+{
+    SetWindowPos(wnd, HWND_TOPMOST, 900, 40, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // Dispatches every message waiting for this thread.
 inline void PumpMessages()
 {
