@@ -30,18 +30,29 @@ void CSkinEdit::DrawBorder(CDC* dc)
     dc->SelectObject(old);
 }
 
-void CSkinEdit::OnPaint()
+void CSkinEdit::PaintBorder()
 {
-    Default();
-    CClientDC dc(this);
+    CWnd* parent = GetParent();
+    if (!parent) {
+        CClientDC dc(this);
+        DrawBorder(&dc);
+        return;
+    }
+    CPoint origin(0, 0);
+    ClientToScreen(&origin);
+    parent->ScreenToClient(&origin);
+    CClientDC dc(parent);
+    dc.SetViewportOrg(origin.x, origin.y);
     DrawBorder(&dc);
 }
 
-void CSkinEdit::OnNcPaint()
+void CSkinEdit::OnPaint()
 {
-    CClientDC dc(this);
-    DrawBorder(&dc);
+    Default();
+    PaintBorder();
 }
+
+void CSkinEdit::OnNcPaint() { PaintBorder(); }
 
 BOOL CSkinEdit::OnEraseBkgnd(CDC* dc)
 {

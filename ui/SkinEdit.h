@@ -11,11 +11,14 @@ class CSkinEdit : public CEdit {
 public:
     CSkinEdit() = default;
 
-    // Draws the border on a client-area device context; the edit's device context also
-    // reaches the parent's pixels round the control, where the border lies.
+    // Draws the border on a device context with the edit's client origin; the border lies
+    // round the client area, on the parent's pixels.
     void DrawBorder(CDC* dc);
 
 protected:
+    // Draws the border through the parent's device context, so that it reaches the pixels
+    // round the control on every system.
+    void PaintBorder();
     void OnPaint();
     void OnNcPaint();
     BOOL OnEraseBkgnd(CDC* dc);

@@ -279,6 +279,19 @@ TEST_F(SkinEditTest, BorderLiesTwoPixelsOutLeftAndTopOneBelowNoneRight)
     EXPECT_NE(b, at(30, client.bottom));
 }
 
+TEST_F(SkinEditTest, PaintedBorderReachesTheParentRoundTheControl)
+{
+    Make(0);
+    m_edit.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    CRect rect;
+    m_edit.GetWindowRect(&rect);
+    m_parent.ScreenToClient(&rect);
+    HDC dc = GetDC(m_parent.m_hWnd);
+    EXPECT_EQ(SKIN_BORDER_COLOR, GetPixel(dc, rect.left - 2, rect.top + 5));
+    EXPECT_EQ(SKIN_BORDER_COLOR, GetPixel(dc, rect.left + 5, rect.bottom + 1));
+    ReleaseDC(m_parent.m_hWnd, dc);
+}
+
 TEST_F(SkinEditTest, WithScrollBarTheBorderIsTheWindowOutline)
 {
     Make(WS_VSCROLL | WS_BORDER | ES_MULTILINE);
