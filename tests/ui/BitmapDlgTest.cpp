@@ -93,6 +93,29 @@ TEST_F(BitmapDlgTest, TakesTheBitmapSizeAndLosesExactlyTheMagentaPixels)
     DeleteObject(region);
 }
 
+TEST_F(BitmapDlgTest, ShapeComesFromTheKeptBitmapOnceTheFileIsGoneAndIsBuiltOnce)
+{
+    const std::string skin = m_dir.File("gone.bmp");
+    WriteBitmapFile(skin, 120, 80, ShapedSkin);
+    m_dlg = std::make_unique<SampleBitmapDlg>(skin);
+    ASSERT_TRUE(m_dlg->CreateIndirect(m_template.Get()));
+    DeleteFileA(skin.c_str());
+    KeepOnTop(*m_dlg);
+    m_dlg->ShowWindow(SW_SHOWNA);
+    m_dlg->UpdateWindow();
+
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, m_dlg->GetWindowRgn(region));
+    EXPECT_FALSE(PtInRegion(region, 50, 40));
+    EXPECT_TRUE(PtInRegion(region, 51, 40));
+
+    // Later paints only copy the bitmap.
+    m_dlg->SetWindowRgn(nullptr, FALSE);
+    m_dlg->RedrawWindow();
+    EXPECT_EQ(ERROR, m_dlg->GetWindowRgn(region));
+    DeleteObject(region);
+}
+
 TEST_F(BitmapDlgTest, MissingBackgroundKeepsTheTemplateSizeAndNoShape)
 {
     Open(m_dir.File("missing.bmp"));
