@@ -15,6 +15,9 @@ struct ZyThreadState {
     class CMenu* trackingMenuObject = nullptr;
     CWinThread* thread = nullptr;
     struct ZyAliveGuard* guards = nullptr; // innermost first
+    // A child window whose object is being destroyed: its ancestors get only their default
+    // handling meanwhile, as their own objects may be part way through their destructors.
+    HWND dyingChild = nullptr;
 };
 // Plain data, so that it is still there for objects destroyed at process exit.
 

@@ -156,6 +156,8 @@ LRESULT CALLBACK ZyWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
     if (!wnd)
         return ::DefWindowProcA(hWnd, message, wParam, lParam);
     ZyThreadState& ts = AfxThreadState();
+    if (ts.dyingChild && ::IsChild(hWnd, ts.dyingChild))
+        return wnd->CWnd::DefWindowProc(message, wParam, lParam);
     MSG saved = ts.currentMsg;
     ts.currentMsg.hwnd = hWnd;
     ts.currentMsg.message = message;
@@ -195,7 +197,14 @@ CWnd::~CWnd()
     m_pfnSuper = nullptr;
     Detach();
     AfxMainWindowGone(this);
+    // A control is often a member of its dialog, destroyed while the dialog's object is
+    // being destroyed: the notifications its end sends up must not reach the dialog's handlers.
+    ZyThreadState& ts = AfxThreadState();
+    HWND outer = ts.dyingChild;
+    if (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD)
+        ts.dyingChild = hWnd;
     ::DestroyWindow(hWnd);
+    ts.dyingChild = outer;
 }
 
 HWND CWnd::GetSafeHwnd() const { return this ? m_hWnd : nullptr; }

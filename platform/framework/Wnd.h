@@ -39,7 +39,9 @@ class CWnd : public CCmdTarget {
     DECLARE_MESSAGE_MAP()
 public:
     CWnd();
-    // A window still attached when its object goes is destroyed with it.
+    // A window still attached when its object goes is destroyed with it; while a child window
+    // goes this way, its parents answer only with their default handling (the child may be a
+    // member of a dialog whose object is being destroyed).
     ~CWnd() override;
 
     // Insert-after values of SetWindowPos.

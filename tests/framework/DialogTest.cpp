@@ -206,3 +206,25 @@ TEST_F(DialogTest, ObjectWithAWindowRefusesASecondOneAndKeepsIt)
     EXPECT_EQ(&dlg, CWnd::FromHandlePermanent(first));
     dlg.DestroyWindow();
 }
+
+TEST_F(DialogTest, ControlsEndingWithTheirDialogObjectDoNotCallItsHandlers)
+{
+    auto* dlg = new CTestDlg;
+    ASSERT_TRUE(dlg->Create(IDD_TEST));
+    dlg->ShowWindow(SW_SHOW);
+    dlg->SetForegroundWindow();
+    // The notification path works while the dialog is whole...
+    CTestDlg::s_nameLostFocus = 0;
+    dlg->m_name.SetFocus();
+    dlg->m_kind.SetFocus();
+    ASSERT_EQ(1, CTestDlg::s_nameLostFocus);
+    // ...but deleting the object while the edit has the focus reaches no handler of it.
+    dlg->m_name.SetFocus();
+    ASSERT_EQ(dlg->m_name.m_hWnd, ::GetFocus());
+    HWND hWnd = dlg->m_hWnd;
+    CTestDlg::s_nameLostFocus = 0;
+    delete dlg;
+    EXPECT_EQ(0, CTestDlg::s_nameLostFocus);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(1, CTestDlg::s_destroyed);
+}

@@ -32,10 +32,12 @@ HBRUSH CReflectStatic::CtlColor(CDC* dc, UINT)
 }
 
 int CTestDlg::s_destroyed = 0;
+int CTestDlg::s_nameLostFocus = 0;
 
 BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
     ON_WM_CTLCOLOR()
     ON_BN_CLICKED(IDC_CLOSE, OnCloseButton)
+    ON_EN_KILLFOCUS(IDC_NAME, OnNameKillFocus)
 END_MESSAGE_MAP()
 
 CTestDlg::CTestDlg() : CDialog(IDD_TEST) {}

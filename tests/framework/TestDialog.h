@@ -30,6 +30,7 @@ public:
     static void operator delete(void* p, size_t size);
 
     static int s_destroyed;
+    static int s_nameLostFocus;
     bool m_deleteInPostNcDestroy = false;
     bool m_deleteInCancel = false;
     std::vector<std::string> m_events;
@@ -50,5 +51,6 @@ protected:
     void PostNcDestroy() override;
     HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT kind);
     void OnCloseButton();
+    void OnNameKillFocus() { ++s_nameLostFocus; }
     DECLARE_MESSAGE_MAP()
 };
