@@ -6,6 +6,9 @@ gen_skins.py OUTDIR   writes every file under OUTDIR (the program folder's skin 
 gen_skins.py --list   prints the relative file names, separated by ';'
 gen_skins.py --resources OUTDIR   writes the bitmaps that the program's resources embed
 
+A window background goes into PANELS with its size; other files into skins(), drawn with the
+shapes below (panel, fill, button, title_button, icon_strip, photo).
+
 Windows finds files without regard to case, so every folder is written in one spelling
 (lower case) and no two files may differ by case alone.
 """
