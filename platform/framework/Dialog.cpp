@@ -53,10 +53,26 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA dialogTemplate, CWnd* parent)
     return CreateFromTemplate(dialogTemplate, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr);
 }
 
+namespace {
+
+// Templates may hold common controls and rich edits: their classes exist before the first one.
+void RegisterTemplateControlClasses()
+{
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_USEREX_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        return AfxInitRichEdit2() != FALSE;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
 BOOL CDialog::CreateFromTemplate(LPCDLGTEMPLATEA dialogTemplate, HWND parent)
 {
     if (m_hWnd)
         return FALSE; // one window per object
+    RegisterTemplateControlClasses();
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), dialogTemplate, parent, ZyDlgProc, 0);
     AfxUnhookWindowCreate();

@@ -1,5 +1,6 @@
 // CDialog: dialogs from .rc templates, modeless (Create) or modal (DoModal, EndDialog), and
-// the data exchange that binds template controls to objects (DDX_Control).
+// the data exchange that binds template controls to objects (DDX_Control). Templates may use
+// the common controls and the rich edit (version 2): their classes are registered first.
 #pragma once
 #include "Wnd.h"
 

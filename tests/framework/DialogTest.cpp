@@ -228,3 +228,18 @@ TEST_F(DialogTest, ControlsEndingWithTheirDialogObjectDoNotCallItsHandlers)
     EXPECT_FALSE(::IsWindow(hWnd));
     EXPECT_EQ(1, CTestDlg::s_destroyed);
 }
+
+TEST_F(DialogTest, TemplatesMayHoldRichEditsAndListViews)
+{
+    CDialog dlg(IDD_RICHLIST);
+    ASSERT_TRUE(dlg.Create(IDD_RICHLIST));
+    CRichEditCtrl rich;
+    CDataExchange dx(&dlg, FALSE);
+    DDX_Control(&dx, IDC_RICH, rich);
+    rich.SetWindowText("你好");
+    CString text;
+    rich.GetWindowText(text);
+    EXPECT_STREQ("你好", text);
+    EXPECT_NE(nullptr, ::GetDlgItem(dlg.m_hWnd, IDC_LIST));
+    dlg.DestroyWindow();
+}

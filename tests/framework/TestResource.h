@@ -9,5 +9,8 @@
 #define IDC_PLAIN 1004
 #define IDC_KIND 1005
 #define IDC_CLOSE 1006
+#define IDD_RICHLIST 201
+#define IDC_RICH 1011
+#define IDC_LIST 1012
 #define IDS_GREETING 300
 #define ID_FILE_OPEN_TEST 400
