@@ -1,6 +1,7 @@
 // Objects, collections, strings from resources, seams and the frame window.
 #include <gtest/gtest.h>
 
+#include "MessageBoxRecorder.h"
 #include "framework.h"
 #include "TestResource.h"
 
@@ -101,20 +102,27 @@ TEST(Strings, LoadStringReadsGbkEntriesOfTheStringTable)
 
 TEST(Seams, MessageBoxesGoToTheInstalledHookAndBack)
 {
-    std::vector<std::string> shown;
     {
-        ZySeamScope<ZyMessageBoxSeam> scope(ZyMessageBoxHook(), [&](HWND, LPCSTR text, LPCSTR caption, UINT type) {
-            shown.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type));
-            return IDYES;
-        });
+        MessageBoxRecorder boxes(IDYES);
         EXPECT_EQ(IDYES, ZyMessageBox(nullptr, "确定退出?", "ZY2005", MB_YESNO));
         CWnd wnd;
         ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
-        EXPECT_EQ(IDYES, wnd.MessageBox("注意", "ZY2005提醒您"));
+        boxes.SetAnswer(IDOK);
+        EXPECT_EQ(IDOK, wnd.MessageBox("注意", "ZY2005提醒您"));
+        ASSERT_EQ(2u, boxes.Count());
+        EXPECT_EQ("确定退出?", boxes.All()[0].text);
+        EXPECT_EQ((UINT)MB_YESNO, boxes.All()[0].type);
+        EXPECT_EQ("ZY2005提醒您", boxes.Last().caption);
+        EXPECT_EQ(wnd.m_hWnd, boxes.Last().owner);
+        {
+            MessageBoxRecorder inner(IDNO); // a nested scope sees only its own boxes
+            EXPECT_EQ(IDNO, ZyMessageBox(nullptr, "内层", "ZY", MB_YESNO));
+            EXPECT_EQ(1u, inner.Count());
+        }
+        EXPECT_EQ(IDOK, ZyMessageBox(nullptr, "外层", "ZY", MB_OK)); // the outer hook is back
+        EXPECT_EQ(3u, boxes.Count());
     }
-    EXPECT_EQ((std::vector<std::string>{"ZY2005|确定退出?|4", "ZY2005提醒您|注意|0"}), shown);
 
-    // After the scope the real call is back; a second scope sees only its own calls.
     int calls = 0;
     ZySeamScope<ZyShellExecuteSeam> shell(ZyShellExecuteHook(), [&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
         ++calls;
@@ -175,13 +183,9 @@ TEST(WinApp, TakesCommandsWindowsLeaveAndNamesMessageBoxes)
     dlg.SendMessage(WM_COMMAND, IDC_PLAIN); // a control id is not a command of the application
     EXPECT_EQ((std::vector<UINT>{ID_HELP}), app.m_commands);
 
-    std::string caption;
-    ZySeamScope<ZyMessageBoxSeam> scope(ZyMessageBoxHook(), [&](HWND, LPCSTR, LPCSTR c, UINT) {
-        caption = c;
-        return IDOK;
-    });
+    MessageBoxRecorder boxes;
     EXPECT_EQ(IDOK, AfxMessageBox("您的ZY已启动"));
-    EXPECT_EQ("ZY", caption);
+    EXPECT_EQ("ZY", boxes.Last().caption);
     dlg.DestroyWindow();
 }
 
