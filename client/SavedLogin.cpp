@@ -76,3 +76,11 @@ OfflineCheck CheckOfflineLogin(CGlobalDb* db, int usertype, const SavedLogins& l
     *zyuid = login->zyuid;
     return OFFLINE_ALLOWED;
 }
+
+bool RememberLogin(CGlobalDb* db, int usertype, const char* zyuid, const char* loginId, const char* password,
+                   bool remember)
+{
+    return db && db->SaveLogin(usertype, zyuid, loginId, password, 0, remember ? 1 : 0);
+}
+
+bool ClearSavedLogins(CGlobalDb* db) { return db && db->ClearLoginHistory(); }

@@ -38,3 +38,9 @@ enum OfflineCheck {
 // password against the salted hash kept for it; *zyuid gets its user number when allowed.
 OfflineCheck CheckOfflineLogin(CGlobalDb* db, int usertype, const SavedLogins& logins, const char* account,
                                const char* password, CString* zyuid);
+
+// Remembers a good login: the password is kept (protected) only when remember is set.
+bool RememberLogin(CGlobalDb* db, int usertype, const char* zyuid, const char* loginId, const char* password,
+                   bool remember);
+// Forgets every remembered login of every kind; false without a store.
+bool ClearSavedLogins(CGlobalDb* db);

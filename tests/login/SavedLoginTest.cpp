@@ -94,3 +94,24 @@ TEST_F(SavedLoginTest, OfflineUseNeedsTheRememberedLoginAndItsPassword)
     CString zyuid;
     EXPECT_EQ(OFFLINE_REFUSED, CheckOfflineLogin(&db, ACCOUNT_ZY, {}, "123456", "qqpass", &zyuid));
 }
+
+TEST_F(SavedLoginTest, RememberedPasswordIsKeptOnlyWhenAskedAndClearingForgetsEveryKind)
+{
+    ASSERT_TRUE(RememberLogin(&db, ACCOUNT_ZY, "10001", "10001", "kept", true));
+    ASSERT_TRUE(RememberLogin(&db, ACCOUNT_QQ, "10001", "123456", "notkept", false));
+    SavedLogins logins;
+    LoadSavedLogins(&db, ACCOUNT_ZY, logins);
+    ASSERT_EQ(1u, logins.size());
+    EXPECT_EQ("kept", logins[0].password);
+    LoadSavedLogins(&db, ACCOUNT_QQ, logins);
+    ASSERT_EQ(1u, logins.size());
+    EXPECT_EQ("", logins[0].password);
+
+    EXPECT_TRUE(ClearSavedLogins(&db));
+    for (int kind : {ACCOUNT_ZY, ACCOUNT_QQ}) {
+        LoadSavedLogins(&db, kind, logins);
+        EXPECT_TRUE(logins.empty()) << kind;
+    }
+    EXPECT_FALSE(ClearSavedLogins(nullptr));
+    EXPECT_FALSE(RememberLogin(nullptr, ACCOUNT_ZY, "1", "1", "x", true));
+}
