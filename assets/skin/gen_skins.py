@@ -224,7 +224,7 @@ STATUS_COLOURS = [(76, 186, 84), (160, 160, 160), (242, 178, 52), (224, 80, 70),
 # Window backgrounds under the skin folder, with the sizes the dialogs take from them.
 PANELS = {
     "login/login.bmp": (320, 250),
-    "login/logintip.bmp": (240, 120),
+    "login/logintip.bmp": (180, 110),
     "register/register1.bmp": (545, 362),
     "about.bmp": (280, 180),
     "bindemail/bindemail.bmp": (360, 240),
