@@ -55,7 +55,8 @@ void AfxMainWindowGone(CWnd* wnd)
     CWinThread* thread = AfxGetThread();
     if (thread && thread->m_pMainWnd == wnd) {
         thread->m_pMainWnd = nullptr;
-        ::PostQuitMessage(0);
+        if (!thread->m_bLoopEnded)
+            ::PostQuitMessage(0);
     }
 }
 
@@ -93,12 +94,14 @@ unsigned __stdcall CWinThread::ThreadEntry(void* self)
     auto* thread = static_cast<CWinThread*>(self);
     AfxThreadState().thread = thread;
     unsigned code;
-    if (thread->m_pfnThreadProc)
+    if (thread->m_pfnThreadProc) {
         code = thread->m_pfnThreadProc(thread->m_pThreadParams);
-    else if (thread->InitInstance())
+    } else if (thread->InitInstance()) {
         code = (unsigned)thread->Run();
-    else
+    } else {
+        thread->m_bLoopEnded = true;
         code = (unsigned)thread->ExitInstance();
+    }
     AfxDeleteTempMaps();
     AfxThreadState().thread = nullptr;
     thread->Delete();
@@ -143,8 +146,10 @@ int CWinThread::Run()
         MSG peek;
         while (!::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idleCount++)) {
         }
-        if (!PumpMessage())
+        if (!PumpMessage()) {
+            m_bLoopEnded = true;
             return ExitInstance();
+        }
         idleCount = 0;
     }
 }
@@ -279,7 +284,14 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow)
     app->m_lpCmdLine = cmdLine;
     app->m_nCmdShow = cmdShow;
     AfxThreadState().thread = app;
-    int code = app->InitInstance() ? app->Run() : app->ExitInstance();
+    app->m_bLoopEnded = false;
+    int code;
+    if (app->InitInstance()) {
+        code = app->Run();
+    } else {
+        app->m_bLoopEnded = true;
+        code = app->ExitInstance();
+    }
     AfxDeleteTempMaps();
     return code;
 }

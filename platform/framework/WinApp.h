@@ -49,7 +49,14 @@ public:
     BOOL m_bAutoDelete = TRUE;
     MSG m_msgCur = {};
 
+protected:
+    // Set once the loop is over (or never ran): a main window that goes afterwards (deleted
+    // in ExitInstance) leaves no quit message behind.
+    bool m_bLoopEnded = false;
+
 private:
+    friend void AfxMainWindowGone(CWnd* wnd);
+    friend int AfxWinMain(HINSTANCE, HINSTANCE, LPSTR, int);
     static unsigned __stdcall ThreadEntry(void* self);
     AFX_THREADPROC m_pfnThreadProc = nullptr;
     LPVOID m_pThreadParams = nullptr;

@@ -211,3 +211,66 @@ TEST(Gdi, DragRectDrawnTwiceLeavesThePictureAsItWas)
         EXPECT_EQ(RGB(255, 255, 255), dc.GetPixel(p)) << p.x << "," << p.y;
     dc.SelectObject(old);
 }
+
+namespace {
+
+// Ends its run by closing its main frame, by posting a quit with a code, or by failing to start.
+class CLifecycleApp : public CWinApp {
+public:
+    enum Ending { CloseMainFrame, PostQuit, FailInit };
+    explicit CLifecycleApp(Ending ending) : m_ending(ending) {}
+    std::vector<std::string> m_steps;
+
+    BOOL InitInstance() override
+    {
+        m_steps.push_back("init");
+        if (m_ending == FailInit)
+            return FALSE;
+        auto* frame = new CTestFrame;
+        if (!frame->LoadFrame(IDR_TESTFRAME, WS_OVERLAPPEDWINDOW))
+            return FALSE;
+        m_pMainWnd = frame;
+        if (m_ending == CloseMainFrame)
+            frame->PostMessage(WM_CLOSE);
+        else
+            ::PostQuitMessage(3);
+        return TRUE;
+    }
+    int ExitInstance() override
+    {
+        m_steps.push_back(m_pMainWnd ? "exit:frame" : "exit:noframe");
+        if (m_pMainWnd) {
+            delete m_pMainWnd; // deleting the frame destroys its window
+            m_pMainWnd = nullptr;
+        }
+        return CWinApp::ExitInstance();
+    }
+
+private:
+    Ending m_ending;
+};
+
+} // namespace
+
+TEST(WinApp, RunEndsWhenTheMainWindowGoesOrAQuitArrives)
+{
+    struct Case {
+        CLifecycleApp::Ending ending;
+        int code;
+        std::vector<std::string> steps;
+        int framesDeleted;
+    } cases[] = {
+        {CLifecycleApp::CloseMainFrame, 0, {"init", "exit:noframe"}, 1},
+        {CLifecycleApp::PostQuit, 3, {"init", "exit:frame"}, 1},
+        {CLifecycleApp::FailInit, 0, {"init", "exit:noframe"}, 0},
+    };
+    for (const Case& c : cases) {
+        g_framesDeleted = 0;
+        CLifecycleApp app(c.ending);
+        EXPECT_EQ(c.code, AfxWinMain(::GetModuleHandleA(nullptr), nullptr, (LPSTR) "", SW_HIDE));
+        EXPECT_EQ(c.steps, app.m_steps);
+        EXPECT_EQ(c.framesDeleted, g_framesDeleted);
+        MSG stray;
+        EXPECT_FALSE(::PeekMessageA(&stray, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)); // no quit left behind
+    }
+}
