@@ -1,0 +1,57 @@
+// A visible top-level window for control tests: it records the clicks its link children post
+// and the positions its progress bars send, and pumps the thread's messages on request.
+#pragma once
+#include "framework.h"
+
+#include <vector>
+
+#include "BmpProgress.h"
+#include "SplitterBar.h"
+
+class TestHost : public CWnd {
+public:
+    TestHost()
+    {
+        CreateEx(0, ZY_WND_CLASS, "anim test host", WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 420, 260,
+                 nullptr, nullptr);
+        ::SetForegroundWindow(m_hWnd);
+        ::SetActiveWindow(m_hWnd);
+        Pump();
+    }
+    ~TestHost() override { DestroyWindow(); }
+
+    static void Pump()
+    {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+
+    // A point of the host's client area in screen coordinates.
+    CPoint Screen(int x, int y) const
+    {
+        CPoint p(x, y);
+        ClientToScreen(&p);
+        return p;
+    }
+
+    std::vector<WPARAM> clicks;       // WM_LBUTTONDOWN received, by wParam
+    std::vector<WPARAM> positions;    // WM_PROGRESS_POS received
+    std::vector<LPARAM> splitterMoves; // WM_SPLITTER_MOVED received, by lParam
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint) { clicks.push_back(flags); }
+    LRESULT OnProgressPos(WPARAM pos, LPARAM)
+    {
+        positions.push_back(pos);
+        return 0;
+    }
+    LRESULT OnSplitterMoved(WPARAM, LPARAM point)
+    {
+        splitterMoves.push_back(point);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,70 @@
+// Shared pieces of the link and hover statics.
+#include "StaticHover.h"
+
+HCURSOR CopyHelpHandCursor()
+{
+    char path[MAX_PATH];
+    UINT length = GetWindowsDirectoryA(path, MAX_PATH);
+    if (length == 0 || length + sizeof("\\winhlp32.exe") > MAX_PATH)
+        return nullptr;
+    lstrcatA(path, "\\winhlp32.exe");
+    HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return nullptr;
+    HCURSOR cursor = nullptr;
+    if (HCURSOR shared = LoadCursorA(module, MAKEINTRESOURCEA(106)))
+        cursor = CopyIcon(shared);
+    FreeLibrary(module);
+    return cursor;
+}
+
+bool IsTextStaticStyle(DWORD style)
+{
+    DWORD type = style & SS_TYPEMASK;
+    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+}
+
+bool MessagePosOutside(CWnd* wnd)
+{
+    DWORD pos = GetMessagePos();
+    CPoint point(static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos)));
+    wnd->ScreenToClient(&point);
+    CRect client;
+    wnd->GetClientRect(&client);
+    return !client.PtInRect(point);
+}
+
+void CopyWindowFont(CWnd* wnd, CFont& font, bool underline)
+{
+    LOGFONTA log = {};
+    CFont* own = wnd->GetFont();
+    HGDIOBJ source = own->GetSafeHandle() ? own->GetSafeHandle() : GetStockObject(DEFAULT_GUI_FONT);
+    GetObjectA(source, sizeof(log), &log);
+    log.lfUnderline = underline ? TRUE : FALSE;
+    font.DeleteObject();
+    font.CreateFontIndirect(&log);
+}
+
+HBRUSH ColourTextStatic(CDC* dc, CWnd* wnd, CFont& font, COLORREF colour)
+{
+    if (!IsTextStaticStyle(wnd->GetStyle()))
+        return nullptr;
+    if (!font.GetSafeHandle())
+        CopyWindowFont(wnd, font, false);
+    dc->SelectObject(&font);
+    dc->SetTextColor(colour);
+    dc->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}
+
+void RepaintHoverArea(CWnd* wnd)
+{
+    wnd->Invalidate();
+    CRect area;
+    wnd->GetClientRect(&area);
+    area.bottom += 10;
+    if (CWnd* parent = wnd->GetParent()) {
+        wnd->MapWindowPoints(parent, &area);
+        parent->InvalidateRect(&area, TRUE);
+    }
+}

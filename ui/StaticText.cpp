@@ -1,0 +1,84 @@
+// The hover static: grey at rest, blue and underlined while the mouse is on it.
+#include "StaticText.h"
+
+IMPLEMENT_DYNAMIC(CStaticText, CStatic)
+
+BEGIN_MESSAGE_MAP(CStaticText, CStatic)
+    ON_WM_NCHITTEST()
+    ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_SETCURSOR()
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+namespace {
+HCURSOR TextCursor()
+{
+    static HCURSOR cursor = CopyHelpHandCursor();
+    return cursor;
+}
+}
+
+CStaticText::CStaticText(BOOL deleteOnDestroy) : m_bDeleteOnDestroy(deleteOnDestroy)
+{
+}
+
+BOOL CStaticText::IsUnderlined() const
+{
+    LOGFONTA log = {};
+    return m_font.GetSafeHandle() && m_font.GetLogFont(&log) && log.lfUnderline;
+}
+
+LRESULT CStaticText::OnNcHitTest(CPoint point)
+{
+    ScreenToClient(&point);
+    CRect client;
+    GetClientRect(&client);
+    if (!m_bHover && client.PtInRect(point)) {
+        m_bHover = TRUE;
+        CopyWindowFont(this, m_font, true); // used from the next painting on
+        m_color = COLOR_HOVER;
+        Invalidate();
+        SetTimer(m_nTimerID, HOVER_POLL_MS);
+    }
+    return HTCLIENT;
+}
+
+void CStaticText::OnTimer(UINT_PTR)
+{
+    if (MessagePosOutside(this)) {
+        m_bHover = FALSE;
+        KillTimer(m_nTimerID);
+        m_color = COLOR_NORMAL;
+        RepaintHoverArea(this);
+        CopyWindowFont(this, m_font, false);
+        // Hidden and shown once, so that the parent repaints behind the text.
+        ShowWindow(SW_HIDE);
+        ShowWindow(SW_SHOW);
+    }
+    Default();
+}
+
+HBRUSH CStaticText::CtlColor(CDC* dc, UINT)
+{
+    return ColourTextStatic(dc, this, m_font, m_color);
+}
+
+void CStaticText::OnLButtonDown(UINT, CPoint)
+{
+}
+
+BOOL CStaticText::OnSetCursor(CWnd*, UINT, UINT)
+{
+    if (HCURSOR cursor = TextCursor()) {
+        ::SetCursor(cursor);
+        return TRUE;
+    }
+    return static_cast<BOOL>(Default());
+}
+
+void CStaticText::PostNcDestroy()
+{
+    if (m_bDeleteOnDestroy)
+        delete this;
+}
