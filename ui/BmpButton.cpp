@@ -52,7 +52,9 @@ void CBmpButton::OnMouseMove(UINT flags, CPoint point)
     if ((flags & MK_LBUTTON) && !m_bHover)
         return;
     if (GetCapture() != this) {
-        if (GetActiveWindow() && GetOwner()) {
+        // The owner, or the parent when none is set.
+        HWND owner = ::GetWindow(m_hWnd, GW_OWNER) ? ::GetWindow(m_hWnd, GW_OWNER) : ::GetParent(m_hWnd);
+        if (GetActiveWindow() && owner) {
             m_bHover = TRUE;
             SetCapture();
             Invalidate();

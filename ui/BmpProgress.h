@@ -8,7 +8,7 @@
 
 class CBmpProgress : public CBmpButton {
 public:
-    static const COLORREF TRANSPARENT_KEY = 0x00FF00;
+    static constexpr COLORREF TRANSPARENT_KEY = 0x00FF00;
 
     CBmpProgress();
 

@@ -177,7 +177,8 @@ void CFlatButton::DrawItem(LPDRAWITEMSTRUCT item)
     if (!text.IsEmpty()) {
         if (pressed)
             textArea.OffsetRect(1, 1);
-        CFont* oldFont = dc.SelectObject(GetFont());
+        CFont* font = GetFont(); // none for a button that was never given one
+        CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
         dc.SetTextColor(lit ? m_crTextHover : m_crTextRest);
         dc.SetBkColor(lit ? m_crBackHover : m_crBackRest);
         dc.SetBkMode(TRANSPARENT);
@@ -187,7 +188,8 @@ void CFlatButton::DrawItem(LPDRAWITEMSTRUCT item)
                   textArea.top + (textArea.Height() - extent.Height()) / 2);
         ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(static_cast<const char*>(text)), 0, at.x, at.y,
                      extent.Width(), extent.Height(), DST_TEXT | (disabled ? DSS_DISABLED : DSS_NORMAL));
-        dc.SelectObject(oldFont);
+        if (oldFont)
+            dc.SelectObject(oldFont);
     }
 
     if (focused && (!m_bIsFlat || m_bDrawFocus)) {

@@ -6,7 +6,7 @@
 class CFlatButton : public CButton {
 public:
     enum { ICON_LEFT = 0, ICON_ABOVE = 1 };
-    static const COLORREF BACK_COLOR = 0xEDF2F1;
+    static constexpr COLORREF BACK_COLOR = 0xEDF2F1;
 
     CFlatButton();
     ~CFlatButton() override;

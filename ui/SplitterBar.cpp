@@ -32,7 +32,7 @@ CSplitterBar::CSplitterBar(int mode) : m_nMode(mode)
 BOOL CSplitterBar::Create(DWORD style, CWnd* parent, const RECT& rect, UINT id, BOOL horizontal)
 {
     m_bHorizontal = horizontal;
-    return CWnd::Create(ZY_WND_CLASS, "", style & ~WS_CAPTION, rect, parent, id);
+    return CWnd::Create(nullptr, "", style & ~WS_CAPTION, rect, parent, id);
 }
 
 int CSplitterBar::OnCreate(LPCREATESTRUCT)

@@ -6,9 +6,9 @@
 class CStaticLink : public CStatic {
     DECLARE_DYNAMIC(CStaticLink)
 public:
-    static const COLORREF COLOR_UNVISITED = 0xFF0000;
-    static const COLORREF COLOR_VISITED = 0x800080;
-    static const COLORREF COLOR_HOVER = 0x0000FF;
+    static constexpr COLORREF COLOR_UNVISITED = 0xFF0000;
+    static constexpr COLORREF COLOR_VISITED = 0x800080;
+    static constexpr COLORREF COLOR_HOVER = 0x0000FF;
     enum { HOVER_TIMER = 1, HOVER_POLL_MS = 100 };
 
     CStaticLink(LPCSTR link = nullptr, BOOL deleteOnDestroy = FALSE);

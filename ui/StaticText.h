@@ -5,8 +5,8 @@
 class CStaticText : public CStatic {
     DECLARE_DYNAMIC(CStaticText)
 public:
-    static const COLORREF COLOR_NORMAL = 0x656565;
-    static const COLORREF COLOR_HOVER = 0xFF0000;
+    static constexpr COLORREF COLOR_NORMAL = 0x656565;
+    static constexpr COLORREF COLOR_HOVER = 0xFF0000;
     enum { HOVER_TIMER = 1, HOVER_POLL_MS = 100 };
 
     explicit CStaticText(BOOL deleteOnDestroy = FALSE);

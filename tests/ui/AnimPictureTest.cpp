@@ -74,7 +74,7 @@ protected:
         return r.Size();
     }
 
-    TestHost m_host;
+    TestHost& m_host = TestHost::Shared();
     CAnimPicture m_picture;
 };
 

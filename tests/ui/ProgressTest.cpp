@@ -50,7 +50,7 @@ protected:
     {
         m_bar.SendMessage(message, flags, MAKELPARAM(x, 9));
     }
-    TestHost m_host;
+    TestHost& m_host = TestHost::Shared();
     CBmpProgress m_bar;
 };
 
@@ -59,13 +59,12 @@ protected:
 TEST(ProgressResources, BitmapsAre173By18WithGreenCorners)
 {
     for (UINT id : {IDB_PROGRESS_TRACK, IDB_PROGRESS_FILL}) {
-        CBitmap bitmap;
-        ASSERT_TRUE(bitmap.LoadBitmap(id)) << id;
-        BITMAP info = {};
-        bitmap.GetBitmap(&info);
-        EXPECT_EQ(173, info.bmWidth);
-        EXPECT_EQ(18, info.bmHeight);
-        EXPECT_EQ(24, info.bmBitsPixel);
+        HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2)); // RT_BITMAP
+        ASSERT_NE(nullptr, resource) << id;
+        auto info = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, resource)));
+        EXPECT_EQ(173, info->biWidth);
+        EXPECT_EQ(18, info->biHeight);
+        EXPECT_EQ(24, info->biBitCount);
         EXPECT_EQ(CBmpProgress::TRANSPARENT_KEY, BitmapPixel(id, 0, 0));
         EXPECT_NE(CBmpProgress::TRANSPARENT_KEY, BitmapPixel(id, 86, 9));
     }
@@ -134,7 +133,7 @@ TEST_F(ProgressTest, MovesWithoutAPressDoNotChangeThePosition)
 
 TEST(DlgProgress, RunsFromZeroToNinetyNineAndStartsAgain)
 {
-    TestHost host;
+    TestHost& host = TestHost::Shared();
     CDlgProgress busy(&host);
     ASSERT_TRUE(busy.Create());
     CRect place, bar;

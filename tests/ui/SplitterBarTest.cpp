@@ -32,7 +32,7 @@ protected:
         EXPECT_FALSE(bar.IsDragging());
     }
 
-    TestHost m_host;
+    TestHost& m_host = TestHost::Shared();
     CStatic m_left, m_right;
 };
 

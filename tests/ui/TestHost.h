@@ -10,15 +10,17 @@
 
 class TestHost : public CWnd {
 public:
-    TestHost()
+    // One host for the whole program: under Wine hiding or destroying a shown top-level window
+    // waits for the display, so it is made once. Each use starts with empty records.
+    static TestHost& Shared()
     {
-        CreateEx(0, ZY_WND_CLASS, "anim test host", WS_OVERLAPPED | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 420, 260,
-                 nullptr, nullptr);
-        ::SetForegroundWindow(m_hWnd);
-        ::SetActiveWindow(m_hWnd);
+        static TestHost host;
+        host.clicks.clear();
+        host.positions.clear();
+        host.splitterMoves.clear();
         Pump();
+        return host;
     }
-    ~TestHost() override { DestroyWindow(); }
 
     static void Pump()
     {
@@ -42,6 +44,14 @@ public:
     std::vector<LPARAM> splitterMoves; // WM_SPLITTER_MOVED received, by lParam
 
 protected:
+    TestHost()
+    {
+        CreateEx(0, nullptr, "anim test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 420, 260, nullptr,
+                 nullptr);
+        ::SetForegroundWindow(m_hWnd);
+        ::SetActiveWindow(m_hWnd);
+    }
+
     void OnLButtonDown(UINT flags, CPoint) { clicks.push_back(flags); }
     LRESULT OnProgressPos(WPARAM pos, LPARAM)
     {
