@@ -20,7 +20,7 @@ protected:
     void OnKillFocus(CWnd* newWnd);
     void OnMouseMove(UINT flags, CPoint point);
     void OnCaptureChanged(CWnd* wnd);
-    BOOL OnEraseBkgnd(CDC* dc);
+    BOOL OnEraseBkgnd(CDC* dc); // answers FALSE without erasing, also for the progress bar
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -4,7 +4,6 @@
 #include "ProgressRes.h"
 
 BEGIN_MESSAGE_MAP(CBmpProgress, CBmpButton)
-    ON_WM_ERASEBKGND()
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -31,11 +30,6 @@ void CBmpProgress::SetPos(UINT percent)
         return;
     m_nPos = percent > 100 ? 100 : percent;
     Invalidate(FALSE);
-}
-
-BOOL CBmpProgress::OnEraseBkgnd(CDC*)
-{
-    return FALSE;
 }
 
 void CBmpProgress::Render(CDC* dc)

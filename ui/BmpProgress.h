@@ -24,7 +24,6 @@ public:
     void Render(CDC* dc);
 
 protected:
-    BOOL OnEraseBkgnd(CDC* dc);
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);

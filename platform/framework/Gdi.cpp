@@ -207,43 +207,6 @@ void CDC::Draw3dRect(int x, int y, int w, int h, COLORREF topLeft, COLORREF bott
     FillSolidRect(x, y + h, w, -1, bottomRight);
 }
 
-namespace {
-HRGN DragFrameRegion(LPCRECT rect, SIZE size)
-{
-    HRGN frame = ::CreateRectRgnIndirect(rect);
-    RECT inner = *rect;
-    ::InflateRect(&inner, -size.cx, -size.cy);
-    ::IntersectRect(&inner, &inner, rect);
-    HRGN hole = ::CreateRectRgnIndirect(&inner);
-    ::CombineRgn(frame, frame, hole, RGN_XOR);
-    ::DeleteObject(hole);
-    return frame;
-}
-}
-
-void CDC::DrawDragRect(LPCRECT rect, SIZE size, LPCRECT rectLast, SIZE sizeLast)
-{
-    HRGN update = DragFrameRegion(rect, size);
-    if (rectLast) {
-        HRGN last = DragFrameRegion(rectLast, sizeLast);
-        ::CombineRgn(update, update, last, RGN_XOR);
-        ::DeleteObject(last);
-    }
-    static const WORD halftone[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
-    HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, halftone);
-    HBRUSH brush = ::CreatePatternBrush(pattern);
-    ::SelectClipRgn(m_hDC, update);
-    RECT box;
-    ::GetClipBox(m_hDC, &box);
-    HGDIOBJ old = ::SelectObject(m_hDC, brush);
-    ::PatBlt(m_hDC, box.left, box.top, box.right - box.left, box.bottom - box.top, PATINVERT);
-    ::SelectObject(m_hDC, old);
-    ::SelectClipRgn(m_hDC, nullptr);
-    ::DeleteObject(brush);
-    ::DeleteObject(pattern);
-    ::DeleteObject(update);
-}
-
 BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, UINT key)
 {
     return ::TransparentBlt(m_hDC, x, y, w, h, src->m_hDC, xSrc, ySrc, wSrc, hSrc, key);
