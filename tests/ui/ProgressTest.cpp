@@ -105,8 +105,8 @@ TEST_F(ProgressTest, ClickSetsThePositionAndTellsTheOwner)
 
 TEST_F(ProgressTest, DraggingOverTheBarFollowsThePointer)
 {
-    TestHost::Pump();
-    Press(10, WM_MOUSEMOVE, 0); // the pointer arrives: hover, with the capture
+    ASSERT_TRUE(m_host.Activate()); // hover needs an active window
+    Press(10, WM_MOUSEMOVE, 0);     // the pointer arrives: hover, with the capture
     ASSERT_TRUE(m_bar.IsHovering());
     Press(100);
     Press(150, WM_MOUSEMOVE, MK_LBUTTON);

@@ -31,6 +31,17 @@ public:
         }
     }
 
+    // Makes the host the active window again if another program took the foreground.
+    bool Activate()
+    {
+        for (int attempt = 0; attempt < 50 && ::GetActiveWindow() != m_hWnd; ++attempt) {
+            ::SetForegroundWindow(m_hWnd);
+            ::SetActiveWindow(m_hWnd);
+            Pump();
+        }
+        return ::GetActiveWindow() == m_hWnd;
+    }
+
     // A point of the host's client area in screen coordinates.
     CPoint Screen(int x, int y) const
     {
@@ -46,10 +57,11 @@ public:
 protected:
     TestHost()
     {
-        CreateEx(0, nullptr, "anim test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 420, 260, nullptr,
-                 nullptr);
-        ::SetForegroundWindow(m_hWnd);
-        ::SetActiveWindow(m_hWnd);
+        // Topmost and away from where other test programs put their windows, so that the
+        // window under a test's pointer is this one even while they run.
+        CreateEx(WS_EX_TOPMOST, nullptr, "anim test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 820, 700, 420,
+                 260, nullptr, nullptr);
+        Activate();
     }
 
     void OnLButtonDown(UINT flags, CPoint) { clicks.push_back(flags); }
