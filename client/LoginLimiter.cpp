@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "GlobalDb.h"
 #include "zycommon.h"
 
 namespace {
@@ -149,3 +150,33 @@ CLoginLimiterTable::CLoginLimiterTable(ILimiterStore* store, const LimiterConfig
 }
 
 CLoginLimiter* CLoginLimiterTable::Entry(int kind) { return InTable(kind) ? &m_entries[kind] : nullptr; }
+
+CGlobalDbLimiterStore::CGlobalDbLimiterStore(CGlobalDb*& db, const char* path) : m_db(db), m_path(path) {}
+
+void CGlobalDbLimiterStore::Prepare()
+{
+    if (!m_db)
+        m_db = new CGlobalDb(m_path.IsEmpty() ? nullptr : m_path.GetString());
+}
+
+bool CGlobalDbLimiterStore::Exists(const char* key) { return m_db && m_db->Settings().Exists(key); }
+
+CString CGlobalDbLimiterStore::Read(const char* key)
+{
+    char value[32] = "";
+    if (m_db)
+        m_db->Settings().Get(key, "", sizeof value, value, nullptr, nullptr);
+    return value;
+}
+
+void CGlobalDbLimiterStore::Insert(const char* key, const char* value)
+{
+    if (m_db)
+        m_db->Settings().Insert(key, value, "", "");
+}
+
+void CGlobalDbLimiterStore::Update(const char* key, const char* value)
+{
+    if (m_db)
+        m_db->Settings().Update(key, value, "", "");
+}

@@ -110,8 +110,29 @@ private:
     CLoginLimiter m_entries[LIMIT_KIND_COUNT];
 };
 
-// The program's table over the machine-wide settings of g_pGlobalDb; its construction, during
-// static initialisation, creates g_pGlobalDb.
+class CGlobalDb;
+
+// The machine-wide settings as the throttle's store. db is the pointer the store lives in
+// (g_pGlobalDb in the program): Prepare creates the database there when there is none; once
+// the pointer is cleared every read gives "" and every write is dropped.
+class CGlobalDbLimiterStore : public ILimiterStore {
+public:
+    // path: the database file to create; null for the program folder's.
+    CGlobalDbLimiterStore(CGlobalDb*& db, const char* path);
+
+    void Prepare() override;
+    bool Exists(const char* key) override;
+    CString Read(const char* key) override;
+    void Insert(const char* key, const char* value) override;
+    void Update(const char* key, const char* value) override;
+
+private:
+    CGlobalDb*& m_db;
+    CString m_path;
+};
+
+// The program's table over g_pGlobalDb; its construction, during static initialisation,
+// creates g_pGlobalDb.
 extern CLoginLimiterTable g_loginLimiter;
 
 // Two calendar times (seconds since 1970, 32 bits) in the same period of 65,536 seconds.

@@ -3,11 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZY_BUILD_DIR:-$root/build}"
-deps=$(bash "$root/tools/setup.sh" | tail -n 1)
-
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-      -DZY_SQLITE_DIR="$deps/sqlite" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)"
+ZY_BUILD_DIR="$build" bash "$root/tools/build.sh"
 
 export ZY_BUILD_DIR="$build"
 # shellcheck source=wine-env.sh

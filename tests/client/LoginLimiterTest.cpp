@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 
+#include "../ZyCommBook/TempDir.h"
 #include "FakeClock.h"
+#include "GlobalDb.h"
 #include "LoginLimiter.h"
 
 namespace {
@@ -205,6 +207,51 @@ TEST_F(LoginLimiterTest, KindOutsideTheTableIsAlwaysAllowedAndNeverCounted)
         EXPECT_EQ("unchanged", text) << "the text is left alone";
     }
     EXPECT_EQ(before, store.values);
+}
+
+// The machine-wide database as the store: masked texts with empty extras, kept across
+// starts, and nothing touched once the database is gone.
+TEST(GlobalDbLimiterStore, KeepsMaskedCountsAcrossStartsAndIgnoresAGoneDatabase)
+{
+    TempDir dir;
+    FakeClock clock(static_cast<__int64>(START) * 1000);
+    const DWORD mask = DefaultLimiterConfig().mask;
+    CGlobalDb* db = nullptr;
+    CGlobalDbLimiterStore store(db, dir.File("Global.data").c_str());
+    auto raw = [&](const char* key, std::string* extra) {
+        char value[64] = "", extra1[64] = "x", extra2[64] = "x";
+        EXPECT_TRUE(db->Settings().Get(key, "", sizeof value, value, extra1, extra2)) << key;
+        *extra = std::string(extra1) + extra2;
+        return std::string(value);
+    };
+
+    {
+        CLoginLimiterTable table(&store, DefaultLimiterConfig());
+        ASSERT_NE(nullptr, db) << "the table creates the database";
+        std::string extra;
+        for (int kind = 0; kind < LIMIT_KIND_COUNT; ++kind) {
+            EXPECT_EQ(std::to_string(mask), raw(CLoginLimiter::CountKey(kind), &extra)) << kind;
+            EXPECT_EQ("", extra);
+            EXPECT_EQ(std::to_string(mask ^ START), raw(CLoginLimiter::LastTimeKey(kind), &extra)) << kind;
+            EXPECT_EQ("", extra);
+        }
+        CLoginLimiter::RecordAttempt(table, LIMIT_LOGIN);
+        EXPECT_EQ(std::to_string(mask ^ 1), raw("LOGIN_DB_COUNT", &extra));
+    }
+    delete db;
+    db = nullptr;
+
+    CLoginLimiterTable restarted(&store, DefaultLimiterConfig());
+    ASSERT_NE(nullptr, db);
+    EXPECT_EQ(1u, restarted.Entry(LIMIT_LOGIN)->GetCount()) << "same period: the count is kept";
+    delete db;
+    db = nullptr;
+
+    // The login window deletes the database at exit: the table must neither use nor recreate it.
+    CString text = "x";
+    CLoginLimiter::RecordAttempt(restarted, LIMIT_LOGIN);
+    EXPECT_EQ(LIMIT_ALLOWED, CLoginLimiter::Check(restarted, LIMIT_LOGIN, text));
+    EXPECT_EQ(nullptr, db);
 }
 
 } // namespace

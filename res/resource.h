@@ -1,0 +1,43 @@
+// Resource numbers of the client program: frame, dialog templates, their controls and strings.
+#pragma once
+
+// The hidden frame: its menu and its title string.
+#define IDR_MAINFRAME 128
+// The OLE-initialisation failure message.
+#define IDS_OLE_INIT_FAILED 129
+
+// Login window.
+#define IDD_LOGIN 130
+#define IDC_LOGIN_ADVANCED 1032
+#define IDC_LOGIN_BUTTON 1033
+#define IDC_LOGIN_PASSWORD 1053
+#define IDC_LOGIN_ACCOUNT 1062
+#define IDC_LOGIN_ID_LABEL 1075
+#define IDC_LOGIN_REGISTER 1090
+#define IDC_LOGIN_CLOSE 1092
+#define IDC_LOGIN_MINIMIZE 1093
+#define IDC_LOGIN_REMEMBER 1123
+#define IDC_LOGIN_FORGOT 1233
+#define IDC_LOGIN_CLEAR 1234
+
+// Main window.
+#define IDD_USER 139
+#define IDC_USER_SERVICE 1048
+#define IDC_USER_MAIN_MENU 1056
+#define IDC_USER_SEARCH 1057
+#define IDC_USER_SMS 1080
+#define IDC_USER_IMPORT 1081
+#define IDC_USER_BOOK_MANAGER 1082
+#define IDC_USER_STATUS 1083
+#define IDC_USER_NOTICES 1085
+#define IDC_USER_ADD_CONTACT 1086
+#define IDC_USER_PHONE 1087
+#define IDC_USER_TREE 1088
+#define IDC_USER_CLOSE 1092
+#define IDC_USER_MINIMIZE 1093
+#define IDC_USER_MAIL_TEXT 1099
+#define IDC_USER_NUMBER 1115
+#define IDC_USER_NICKNAME 1119
+
+// Menu command of the frame and the tray menu.
+#define ID_APP_EXIT_SYSTEM 41
