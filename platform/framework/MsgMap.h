@@ -228,3 +228,14 @@ protected:                                           \
 #define ON_WM_DROPFILES() ZY_WM_VOID(WM_DROPFILES, &ThisClass::OnDropFiles, (HDROP)wParam)
 #define ON_WM_ENABLE() ZY_WM_VOID(WM_ENABLE, &ThisClass::OnEnable, (BOOL)wParam)
 #define ON_WM_NCDESTROY() ZY_WM_VOID(WM_NCDESTROY, &ThisClass::OnNcDestroy)
+#define ON_WM_RBUTTONDBLCLK() ZY_WM_MOUSE(WM_RBUTTONDBLCLK, &ThisClass::OnRButtonDblClk)
+#define ON_WM_NCLBUTTONDBLCLK() ZY_WM_NCMOUSE(WM_NCLBUTTONDBLCLK, &ThisClass::OnNcLButtonDblClk)
+#define ON_WM_NCRBUTTONDOWN() ZY_WM_NCMOUSE(WM_NCRBUTTONDOWN, &ThisClass::OnNcRButtonDown)
+#define ON_WM_SYSKEYDOWN() ZY_WM_KEY(WM_SYSKEYDOWN, &ThisClass::OnSysKeyDown)
+#define ON_WM_NCACTIVATE() ZY_WM_VALUE(WM_NCACTIVATE, &ThisClass::OnNcActivate, (BOOL)wParam)
+#define ON_WM_NCCALCSIZE() \
+    ZY_WM_VOID(WM_NCCALCSIZE, &ThisClass::OnNcCalcSize, (BOOL)wParam, (NCCALCSIZE_PARAMS*)lParam)
+#define ON_WM_ACTIVATEAPP() ZY_WM_VOID(WM_ACTIVATEAPP, &ThisClass::OnActivateApp, (BOOL)wParam, (DWORD)lParam)
+#define ON_WM_MOUSEACTIVATE()                                                                            \
+    ZY_WM_VALUE(WM_MOUSEACTIVATE, &ThisClass::OnMouseActivate, CWnd::FromHandle((HWND)wParam),          \
+                (UINT)LOWORD(lParam), (UINT)HIWORD(lParam))

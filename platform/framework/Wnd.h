@@ -143,6 +143,14 @@ public:
     BOOL OnCopyData(CWnd*, COPYDATASTRUCT*) { return (BOOL)Default(); }
     void OnDropFiles(HDROP) { Default(); }
     void OnEnable(BOOL) { Default(); }
+    void OnRButtonDblClk(UINT, CPoint) { Default(); }
+    void OnNcLButtonDblClk(UINT, CPoint) { Default(); }
+    void OnNcRButtonDown(UINT, CPoint) { Default(); }
+    void OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+    BOOL OnNcActivate(BOOL) { return (BOOL)Default(); }
+    void OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
+    void OnActivateApp(BOOL, DWORD) { Default(); }
+    int OnMouseActivate(CWnd*, UINT, UINT) { return (int)Default(); }
 
     // Thin forwards to the window functions.
     DWORD GetStyle() const { return (DWORD)::GetWindowLongA(m_hWnd, GWL_STYLE); }

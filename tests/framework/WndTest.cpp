@@ -214,3 +214,166 @@ TEST(WndCreate, DefaultClassTakesDoubleClicksAndTopMostIsAPlacement)
     EXPECT_TRUE(wnd.GetExStyle() & WS_EX_TOPMOST);
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(HWND_TOPMOST));
 }
+
+namespace {
+
+const UINT WM_TEST_REGISTERED = ::RegisterWindowMessageA("ZyFrameworkTestMessage");
+const UINT WM_TEST_OTHER_REGISTERED = ::RegisterWindowMessageA("ZyFrameworkOtherMessage");
+
+// A list that answers its own clicks; with passOn the parent sees them too.
+class CReflectList : public CListCtrl {
+public:
+    bool m_passOn = false;
+    std::vector<std::string>* m_events = nullptr;
+
+protected:
+    BOOL OnReflectedClick(NMHDR*, LRESULT* result)
+    {
+        m_events->push_back("list:click");
+        *result = 5;
+        return !m_passOn;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectList, CListCtrl)
+    ON_NOTIFY_REFLECT_EX(NM_CLICK, OnReflectedClick)
+END_MESSAGE_MAP()
+
+class CNotifyParent : public CWnd {
+public:
+    std::vector<std::string> m_events;
+
+protected:
+    void OnListClick(NMHDR* header, LRESULT* result)
+    {
+        m_events.push_back("parent:click:" + std::to_string(header->idFrom));
+        *result = 9;
+    }
+    LRESULT OnRegistered(WPARAM wParam, LPARAM) { return (LRESULT)wParam * 2; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNotifyParent, CWnd)
+    ON_NOTIFY(NM_CLICK, 1109, OnListClick)
+    ON_REGISTERED_MESSAGE(WM_TEST_REGISTERED, OnRegistered)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(WndReflection, ControlAnswersItsNotifyBeforeTheParent)
+{
+    struct Case {
+        bool passOn;
+        std::vector<std::string> expected;
+        LRESULT result;
+    } cases[] = {
+        {false, {"list:click"}, 5},
+        {true, {"list:click", "parent:click:1109"}, 9},
+    };
+    for (const Case& c : cases) {
+        CNotifyParent parent;
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+        CReflectList list;
+        list.m_passOn = c.passOn;
+        list.m_events = &parent.m_events;
+        ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 100, 50), &parent, 1109));
+        NMHDR header = {list.m_hWnd, 1109, (UINT)NM_CLICK};
+        EXPECT_EQ(c.result, parent.SendMessage(WM_NOTIFY, 1109, (LPARAM)&header));
+        EXPECT_EQ(c.expected, parent.m_events);
+    }
+}
+
+TEST(WndMessageMap, RegisteredMessagesAreMatchedByTheirNumber)
+{
+    CNotifyParent wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(42, wnd.SendMessage(WM_TEST_REGISTERED, 21));
+    EXPECT_EQ(0, wnd.SendMessage(WM_TEST_OTHER_REGISTERED, 21)); // not in the map: default
+}
+
+namespace {
+
+// Every cracked entry compiles against CWnd's default handlers and passes the message on.
+class CDefaultsWnd : public CWnd {
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDefaultsWnd, CWnd)
+    ON_WM_PAINT()
+    ON_WM_NCPAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
+    ON_WM_CTLCOLOR()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_RBUTTONDBLCLK()
+    ON_WM_MOUSEHOVER()
+    ON_WM_MOUSELEAVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_NCMOUSEMOVE()
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCLBUTTONUP()
+    ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_NCRBUTTONDOWN()
+    ON_WM_NCHITTEST()
+    ON_WM_SETCURSOR()
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_SIZING()
+    ON_WM_SHOWWINDOW()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_SYSKEYDOWN()
+    ON_WM_CHAR()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_VSCROLL()
+    ON_WM_HSCROLL()
+    ON_WM_SYSCOMMAND()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_ACTIVATE()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_NCACTIVATE()
+    ON_WM_NCCALCSIZE()
+    ON_WM_CONTEXTMENU()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_WINDOWPOSCHANGING()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_COPYDATA()
+    ON_WM_DROPFILES()
+    ON_WM_ENABLE()
+    ON_WM_NCDESTROY()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(WndMessageMap, DefaultHandlersBehaveAsTheDefaultProcedure)
+{
+    CDefaultsWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "默认", WS_OVERLAPPEDWINDOW, 10, 10, 200, 150, nullptr, nullptr));
+    CRect r;
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(HTCLIENT, wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y)));
+    CString title;
+    wnd.GetWindowText(title);
+    EXPECT_STREQ("默认", title);
+    wnd.MoveWindow(20, 30, 220, 160);
+    wnd.GetWindowRect(&r);
+    EXPECT_EQ(CRect(20, 30, 240, 190), r);
+    wnd.SendMessage(WM_CLOSE); // the default closing destroys the window
+    EXPECT_EQ(nullptr, wnd.m_hWnd);
+}
