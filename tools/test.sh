@@ -17,6 +17,6 @@ trap cleanup EXIT
 zy_ensure_display
 zy_ensure_prefix
 wineserver -p
-# Start Wine's own services now, so that they do not hold the output pipes of the first test.
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# Starts Wine's own services now, so that they do not hold the output pipes of the first test.
+zy_set_managed N </dev/null
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600

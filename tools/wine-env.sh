@@ -36,3 +36,9 @@ zy_ensure_prefix() {
         fi
     ) 9>"$WINEPREFIX.lock"
 }
+
+# Whether the X11 window manager manages Wine's windows (Y or N). Without a window manager (Xvfb)
+# Wine waits for one at every show and hide of a captioned window; N avoids that.
+zy_set_managed() {
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f >/dev/null 2>&1
+}
