@@ -67,6 +67,17 @@ protected:
         return loaded;
     }
 
+    // What the control shows on the screen at (x, y), once its paint messages have run.
+    COLORREF Shown(int x, int y)
+    {
+        TestHost::Pump();
+        m_picture.UpdateWindow();
+        HDC dc = ::GetDC(m_picture.m_hWnd);
+        COLORREF colour = ::GetPixel(dc, x, y);
+        ::ReleaseDC(m_picture.m_hWnd, dc);
+        return colour;
+    }
+
     CSize WindowSize()
     {
         CRect r;
@@ -103,6 +114,7 @@ TEST_F(AnimPictureTest, OneFrameGifIsDrawnStillWithoutAThread)
     EXPECT_EQ(CSize(9, 7), WindowSize()); // the logical screen, not the image
     EXPECT_TRUE(m_picture.Draw());
     EXPECT_FALSE(m_picture.IsPlaying());
+    EXPECT_EQ(RGB(0, 255, 0), Shown(3, 3));
 }
 
 TEST_F(AnimPictureTest, BitmapIsShownStillAtItsOwnSize)
@@ -136,13 +148,23 @@ TEST_F(AnimPictureTest, WhatCannotBeLoadedLeavesTheControlEmptyAndItsSize)
 
 TEST_F(AnimPictureTest, AnimationPlaysOnItsThreadUntilStopped)
 {
-    RecordingWait wait(3);
-    m_picture.SetFrameWait(&wait);
+    RecordingWait first(2);
+    m_picture.SetFrameWait(&first);
     ASSERT_TRUE(LoadBytes(TwoFrames(25)));
     EXPECT_EQ(2u, m_picture.GetFrameCount());
     EXPECT_FALSE(m_picture.Draw());
     EXPECT_TRUE(m_picture.IsPlaying());
     EXPECT_FALSE(m_picture.Draw()); // no second thread
+    ASSERT_TRUE(first.WaitUntilReached());
+    // Held in the second frame's delay: green over red, as the thread drew it.
+    EXPECT_EQ(RGB(0, 255, 0), Shown(1, 1));
+    EXPECT_EQ(RGB(255, 0, 0), Shown(4, 3));
+    m_picture.Stop();
+
+    RecordingWait wait(3);
+    m_picture.SetFrameWait(&wait);
+    ASSERT_TRUE(LoadBytes(TwoFrames(25)));
+    m_picture.Draw();
     ASSERT_TRUE(wait.WaitUntilReached());
     EXPECT_EQ((std::vector<DWORD>{250, 250, 250}), wait.Delays());
     m_picture.Stop();
