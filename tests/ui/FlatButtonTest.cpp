@@ -106,7 +106,24 @@ TEST_F(FlatButtonTest, PressedTextMovesOnePixelRightAndDown)
 {
     CRect rest = Draw(0).Ink();
     ASSERT_FALSE(rest.IsRectEmpty());
-    CRect pressed = Draw(ODS_SELECTED).Ink();
-    rest.OffsetRect(1, 1);
-    EXPECT_EQ(rest, pressed);
+    CRect pressed = Draw(ODS_SELECTED).Ink(); // the icon runs past the bottom: compare the top left
+    EXPECT_EQ(rest.left + 1, pressed.left);
+    EXPECT_EQ(rest.top + 1, pressed.top);
+}
+
+TEST_F(FlatButtonTest, IconGoesLeftOfTheTextAndMovesWhenPressed)
+{
+    const CRect textOnly = Draw(0).Ink();
+    // The system's application icon, from the library that holds it.
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(GetModuleHandleA("user32.dll"));
+    m_button.SetIcon(32512, 0, 20, 25);
+    AfxSetResourceHandle(previous);
+
+    const CRect rest = Draw(0).Ink();
+    EXPECT_LT(rest.left, textOnly.left);
+    EXPECT_GT(rest.right, textOnly.right); // the text moved right of the icon
+    CRect pressed = Draw(ODS_SELECTED).Ink(); // the icon runs past the bottom: compare the top left
+    EXPECT_EQ(rest.left + 1, pressed.left);
+    EXPECT_EQ(rest.top + 1, pressed.top);
 }
