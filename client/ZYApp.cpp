@@ -59,8 +59,12 @@ BOOL CZYApp::InitInstance()
         return FALSE;
     m_pMainWnd = frame;
     CreateContactDb();
-    // Never shown; the login window is shown whether or not the frame's window was made.
-    frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr);
+    // Never shown. A frame whose window cannot be made has deleted itself: without it there
+    // is no main, login or tray window, so the start fails.
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
+        m_pMainWnd = nullptr;
+        return FALSE;
+    }
     frame->ShowLoginDlg();
     return TRUE;
 }

@@ -1,8 +1,9 @@
 // zy_app_probe: runs the client's application object in a process of its own and writes into
 // a report file what start-up and exit did, for AppStartTest.
-//   zy_app_probe.exe quit | frame-closed | no-book REPORT
+//   zy_app_probe.exe quit | frame-closed | no-book | frame-refused REPORT
 // quit: start, then the quit message; frame-closed: start, then the hidden frame is closed;
-// no-book: start, then the address book is gone before exit. Message boxes are recorded, not
+// no-book: start, then the address book is gone before exit; frame-refused: the system
+// refuses to create the frame's window. Message boxes are recorded, not
 // shown. Lines: "message <caption>|<text>", "init <0|1>", "destroy <window> book=<0|1>
 // client=<0|1> global=<0|1>" for each of the four long-lived windows, "after client=<0|1>
 // book=<0|1> global=<0|1> frame=<0|1>".
@@ -25,9 +26,18 @@ namespace {
 FILE* g_report;
 std::map<HWND, const char*> g_watched;
 HHOOK g_hook;
+bool g_refuseFrame;
+
+// The frame is the one top-level window titled "ZY" (the tray window is its child).
+bool IsFrameWindow(const CREATESTRUCTA* cs)
+{
+    return !(cs->style & WS_CHILD) && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && !strcmp(cs->lpszName, "ZY");
+}
 
 LRESULT CALLBACK WatchDestroy(int code, WPARAM wParam, LPARAM lParam)
 {
+    if (code == HCBT_CREATEWND && g_refuseFrame && IsFrameWindow(reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs))
+        return 1;
     if (code == HCBT_DESTROYWND) {
         auto it = g_watched.find(reinterpret_cast<HWND>(wParam));
         if (it != g_watched.end())
@@ -58,6 +68,7 @@ int main(int argc, char** argv)
         fprintf(g_report, "message %s|%s\n", caption, text);
         return IDOK;
     });
+    g_refuseFrame = !strcmp(scenario, "frame-refused");
     g_hook = SetWindowsHookExA(WH_CBT, WatchDestroy, nullptr, GetCurrentThreadId());
 
     BOOL started = theApp.InitInstance();

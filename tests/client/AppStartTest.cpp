@@ -290,6 +290,8 @@ TEST(AppStart, ExitFreesInOrderAndSurvivesWhatIsAlreadyGone)
         {"no-book",
          {"init 1", "destroy user book=0 client=1 global=1", "destroy tray book=0 client=1 global=1",
           "destroy login book=0 client=1 global=0", "destroy frame book=0 client=1 global=0", after}},
+        // Without its frame the client cannot run: the start fails and exit frees what was made.
+        {"frame-refused", {"init 0", "after client=0 book=0 global=1 frame=0"}},
     };
     for (const Case& c : cases) {
         TestDesktop desktop;
