@@ -136,6 +136,8 @@ TEST(DlgProgress, RunsFromZeroToNinetyNineAndStartsAgain)
     TestHost& host = TestHost::Shared();
     CDlgProgress busy(&host);
     ASSERT_TRUE(busy.Create());
+    EXPECT_TRUE(busy.IsWindowVisible());
+    EXPECT_TRUE(busy.GetStyle() & WS_CHILD);
     CRect place, bar;
     busy.GetDlgItem(IDC_PROGRESS_PLACE)->GetWindowRect(&place);
     busy.Bar().GetWindowRect(&bar);
