@@ -16,7 +16,7 @@ TEST_F(BookFixture, InsertSelectUpdateDeleteByKeyIdAndUid)
     EXPECT_EQ("ZS", rs.GetField(PYBM)) << "the store keeps the pinyin code itself";
     EXPECT_EQ("0", rs.GetField(GROUPNO));
     EXPECT_EQ("0", rs.GetField(ZYSTATUS));
-    EXPECT_EQ("UUID", rs.GetField(UUID));
+    EXPECT_EQ("UUID", rs.GetField(COLUMN_UUID));
     EXPECT_EQ("", rs.GetField(EMAIL1));
     ASSERT_TRUE(book.SelectContactByKey(rs, Text(id)));
     EXPECT_EQ("13900000000", rs.GetFieldByName("mobile1"));
