@@ -1,12 +1,11 @@
 // Loading command definitions: comm.dat through CryptoAPI, command.xml, and the parse rules.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "CommandTable.h"
 #include "Request.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "TestDefinitions.h"
 #include "ZyCommands.h"
 #include "ZyErrors.h"
@@ -20,19 +19,6 @@ std::string ProgramFolder()
     return folder;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char block[4096];
-        size_t n;
-        while ((n = fread(block, 1, sizeof(block), f)) > 0)
-            bytes.append(block, n);
-        fclose(f);
-    }
-    return bytes;
-}
-
 // A definitions text with one command holding fields, and the given return codes.
 std::string Definitions(const std::string& commands, const std::string& retcodes = "")
 {
@@ -44,9 +30,9 @@ std::string Definitions(const std::string& commands, const std::string& retcodes
 TEST(CommandFiles, CommDatMadeByOurToolLoadsThroughCryptoApi)
 {
     CCommandDefs fromDat, fromXml;
-    TempFolder empty;
+    TempDir empty;
     ASSERT_TRUE(fromDat.LoadFrom(ProgramFolder().c_str(), "nosuchfile.xml")) << fromDat.m_szErrorText;
-    ASSERT_TRUE(fromXml.LoadFrom(empty.Path().c_str(), (ProgramFolder() + "command.xml").c_str()))
+    ASSERT_TRUE(fromXml.LoadFrom(empty.Dir().c_str(), (ProgramFolder() + "command.xml").c_str()))
         << fromXml.m_szErrorText;
     for (unsigned short code : {CMD_GET_SERVER, CMD_LOGIN, CMD_USER_MESSAGE, CMD_KEEPALIVE, CMD_ACK}) {
         EXPECT_TRUE(fromDat.HasCommand(code)) << code;
@@ -62,32 +48,32 @@ TEST(CommandFiles, CommDatMadeByOurToolLoadsThroughCryptoApi)
 
 TEST(CommandFiles, CorruptCommDatEmptiesTheTableAndCommandXmlIsNotTried)
 {
-    TempFolder folder;
-    folder.Write("comm.dat", std::string(300, '\x5a'));
+    TempDir folder;
+    WriteWholeFile(folder.File("comm.dat"), std::string(300, '\x5a'));
     const std::string plain = ProgramFolder() + "command.xml";
     CCommandDefs defs;
-    ASSERT_TRUE(defs.LoadXml(ReadFile(plain).c_str()));
-    EXPECT_FALSE(defs.LoadFrom(folder.Path().c_str(), plain.c_str()));
+    ASSERT_TRUE(defs.LoadXml(ReadWholeFile(plain).c_str()));
+    EXPECT_FALSE(defs.LoadFrom(folder.Dir().c_str(), plain.c_str()));
     EXPECT_FALSE(defs.HasCommand(CMD_LOGIN));
     EXPECT_EQ(ERR_DEF_XML, defs.m_nErrorCode);
 }
 
 TEST(CommandFiles, PlainFileOfNineBytesIsInvalidAndOfTenIsParsed)
 {
-    TempFolder folder;
-    folder.Write("nine.xml", "<a>12</a>");
-    folder.Write("ten.xml", "<a>123</a>");
+    TempDir folder;
+    WriteWholeFile(folder.File("nine.xml"), "<a>12</a>");
+    WriteWholeFile(folder.File("ten.xml"), "<a>123</a>");
     CCommandDefs defs;
     const std::string nine = folder.File("nine.xml"), ten = folder.File("ten.xml");
-    EXPECT_FALSE(defs.LoadFrom(folder.Path().c_str(), nine.c_str()));
+    EXPECT_FALSE(defs.LoadFrom(folder.Dir().c_str(), nine.c_str()));
     EXPECT_EQ(ERR_DEF_XML, defs.m_nErrorCode);
     EXPECT_EQ("[" + nine + "]文件无效", defs.m_szErrorText);
 
-    EXPECT_FALSE(defs.LoadFrom(folder.Path().c_str(), ten.c_str())); // parsed: no commlib
+    EXPECT_FALSE(defs.LoadFrom(folder.Dir().c_str(), ten.c_str())); // parsed: no commlib
     EXPECT_STREQ("XML无效: comlib 标签未找到", defs.m_szErrorText);
 
     const std::string missing = folder.File("missing.xml");
-    EXPECT_FALSE(defs.LoadFrom(folder.Path().c_str(), missing.c_str()));
+    EXPECT_FALSE(defs.LoadFrom(folder.Dir().c_str(), missing.c_str()));
     EXPECT_EQ(ERR_DEF_FILE, defs.m_nErrorCode);
     EXPECT_EQ("[" + missing + "]文件不存在", defs.m_szErrorText);
 }

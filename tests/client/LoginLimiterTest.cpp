@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "../ZyCommBook/TempDir.h"
+#include "TempDir.h"
 #include "FakeClock.h"
 #include "GlobalDb.h"
 #include "LoginLimiter.h"

@@ -1,6 +1,8 @@
 // The shared fixture of the downloader tests.
 #include "DownloadFixture.h"
 
+#include "TempDir.h"
+
 namespace {
 
 const char kWindowClass[] = "ZyDownloadTestWindow";
@@ -85,26 +87,12 @@ void DownloadTest::TearDown()
 
 std::string DownloadTest::ReadAll(const std::string& path)
 {
-    std::string data;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return data;
-    char buffer[4096];
-    DWORD count;
-    while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
-        data.append(buffer, count);
-    CloseHandle(file);
-    return data;
+    return ReadWholeFile(path);
 }
 
 void DownloadTest::WriteAll(const std::string& path, const std::string& data)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    DWORD written;
-    WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-    CloseHandle(file);
+    ASSERT_TRUE(WriteWholeFile(path, data)) << path;
 }
 
 void DownloadTest::SetWriteTime(const std::string& path, ZyTimeStamp time)

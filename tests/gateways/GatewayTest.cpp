@@ -4,7 +4,7 @@
 
 #include "MSNGateClient.h"
 #include "QQGateClient.h"
-#include "../ZyCommBook/TempDir.h"
+#include "TempDir.h"
 
 #include <string.h>
 #include <mutex>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../ZyCommBook/TempDir.h"
+#include "TempDir.h"
 #include "zycommon.h"
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);

@@ -12,7 +12,7 @@ public:
         GetTempPathA(MAX_PATH, base);
         static LONG counter = 0;
         char name[MAX_PATH];
-        wsprintfA(name, "%szybook_%lu_%ld_%lu", base, GetCurrentProcessId(), InterlockedIncrement(&counter),
+        wsprintfA(name, "%szytest_%lu_%ld_%lu", base, GetCurrentProcessId(), InterlockedIncrement(&counter),
                   GetTickCount());
         m_path = name;
         CreateDirectoryA(m_path.c_str(), nullptr);
@@ -49,10 +49,14 @@ inline std::string ReadWholeFile(const std::string& path)
     return data;
 }
 
-inline void WriteWholeFile(const std::string& path, const std::string& data)
+// False when the file cannot be made or not all of data is written.
+inline bool WriteWholeFile(const std::string& path, const std::string& data)
 {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD put;
-    WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &put, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD put = 0;
+    const bool ok = WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &put, nullptr) && put == data.size();
     CloseHandle(h);
+    return ok;
 }
