@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "MessageWindow.h"
 #include "Respond.h"
 #include "ZyCommands.h"
 
@@ -20,40 +21,15 @@ struct DeliveredEvent {
 
 class EventWindow {
 public:
-    EventWindow()
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = &EventWindow::Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ZylibTestEventWindow";
-        RegisterClassA(&wc);
-        m_hwnd = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~EventWindow() { DestroyWindow(m_hwnd); }
-
-    HWND Handle() const { return m_hwnd; }
+    HWND Handle() const { return m_window.Handle(); }
     // What the handler returns for synchronously sent events.
     void SetSentResult(LRESULT result) { m_sentResult = result; }
 
     // Pumps messages until done() holds or ms of real time have passed.
-    bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
-    {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            if (done())
-                return true;
-            if (GetTickCount() - start > ms)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
+    bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000) { return PumpMessagesUntil(done, ms); }
     void PumpFor(DWORD ms)
     {
-        PumpUntil([] { return false; }, ms);
+        PumpMessagesUntil([] { return false; }, ms);
     }
 
     size_t Count(int command) const
@@ -73,21 +49,23 @@ public:
     const std::vector<DeliveredEvent>& Events() const { return m_events; }
 
 private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     {
         if (message != WM_PROTOCOL_EVENT)
-            return DefWindowProcA(hwnd, message, wParam, lParam);
-        EventWindow* self = reinterpret_cast<EventWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+            return false;
         zylib::CRespond* answer = reinterpret_cast<zylib::CRespond*>(lParam);
         const bool sent = InSendMessage() != FALSE;
         DeliveredEvent e{static_cast<int>(wParam & 0xFFFF), sent, answer->m_nErrorCode, answer->m_szErrorText,
                          answer->GetTexts(), answer->m_nFromID};
-        self->m_events.push_back(e);
+        m_events.push_back(e);
         answer->Release();
-        return sent ? self->m_sentResult : 0;
+        result = sent ? m_sentResult : 0;
+        return true;
     }
 
-    HWND m_hwnd;
     LRESULT m_sentResult = 0;
     std::vector<DeliveredEvent> m_events;
+    MessageWindow m_window{[this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        return OnMessage(message, wParam, lParam, result);
+    }};
 };

@@ -5,7 +5,6 @@
 
 namespace {
 
-const char kWindowClass[] = "ZyDownloadTestWindow";
 const __int64 kFileTimeEpoch = 116444736000000000LL;
 
 void DeleteTree(const std::string& folder)
@@ -34,28 +33,10 @@ DWORD WINAPI DownloadThread(LPVOID task)
 
 }  // namespace
 
-EventWindow::EventWindow()
+bool EventWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassA(&windowClass);
-    m_hWnd = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                             windowClass.hInstance, nullptr);
-    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
-
-EventWindow::~EventWindow()
-{
-    DestroyWindow(m_hWnd);
-}
-
-LRESULT CALLBACK EventWindow::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<EventWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-    if (message != WM_DOWNLOAD_EVENT || !self)
-        return DefWindowProcA(hWnd, message, wParam, lParam);
+    if (message != WM_DOWNLOAD_EVENT)
+        return false;
     DownloadEvent event = {wParam, lParam, 0, 0, 0, ""};
     if (wParam == DOWNLOAD_EVENT_PROGRESS && lParam) {
         const auto* progress = reinterpret_cast<const DownloadProgress*>(lParam);
@@ -64,10 +45,10 @@ LRESULT CALLBACK EventWindow::WindowProc(HWND hWnd, UINT message, WPARAM wParam,
         event.received = progress->dwReceived;
         event.fileName = progress->strFileName.GetString();
     }
-    self->events.push_back(event);
-    if (wParam == DOWNLOAD_EVENT_PROGRESS && self->onProgress)
-        self->onProgress(self->context);
-    return 0;
+    events.push_back(event);
+    if (wParam == DOWNLOAD_EVENT_PROGRESS && onProgress)
+        onProgress(context);
+    return true;
 }
 
 void DownloadTest::SetUp()

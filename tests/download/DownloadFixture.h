@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HttpDownload.h"
+#include "MessageWindow.h"
 #include "ScriptedHttpServer.h"
 
 struct DownloadEvent {
@@ -21,16 +22,16 @@ struct DownloadEvent {
 // A message-only window of the calling thread; onProgress, when set, runs for each progress.
 class EventWindow {
 public:
-    EventWindow();
-    ~EventWindow();
-    HWND Handle() const { return m_hWnd; }
+    HWND Handle() const { return m_window.Handle(); }
     std::vector<DownloadEvent> events;
     void (*onProgress)(void* context) = nullptr;
     void* context = nullptr;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND m_hWnd;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    MessageWindow m_window{[this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
+        return OnMessage(message, wParam, lParam);
+    }};
 };
 
 class DownloadTest : public ::testing::Test {
