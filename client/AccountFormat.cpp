@@ -53,8 +53,8 @@ bool IsAddress(const char* text)
     return std::strchr(at, '.') && std::strlen(text) <= size_t(MAX_ADDRESS);
 }
 
-// A number beginning with 1 must be 13 and 11 digits long, one beginning with 0 must have 10 to
-// 12 digits; a number beginning with any other digit is taken without a length test.
+// A number beginning with 1 must begin with 13 and have 11 digits, one beginning with 0 must
+// have 10 to 12 digits; a number beginning with any other digit is taken without a length test.
 bool IsMobileNumber(const char* digits)
 {
     size_t length = std::strlen(digits);
