@@ -80,7 +80,7 @@ bool ResolveSoundPath(const char* key, char* buffer, int size)
     if (!s_soundDb || !key || !buffer || size <= 0)
         return false;
     char value[MAX_SOUND_VALUE] = "";
-    if (!s_soundDb->Settings().Get(key, "", sizeof(value), value, nullptr, 0))
+    if (!s_soundDb->Settings().Get(key, "", sizeof(value), value, nullptr, nullptr))
         return false;
     CString path = value[0] ? FullSoundPath(value) : CString();
     lstrcpynA(buffer, path, size);
