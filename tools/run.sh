@@ -33,6 +33,8 @@ trap cleanup EXIT
 zy_ensure_display
 [ -n "$ZY_XVFB_PID" ] && echo "run: no display given; the client runs on Xvfb display $DISPLAY"
 zy_ensure_prefix
+# A desktop's window manager manages the client's windows; on Xvfb there is none to wait for.
+if [ -n "$ZY_XVFB_PID" ]; then zy_set_managed N; else zy_set_managed Y; fi
 
 cd "$build/bin"
 fifo="$(mktemp -u "${TMPDIR:-/tmp}/zy-service.XXXXXX")"
