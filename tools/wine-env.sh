@@ -6,23 +6,27 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=zh_CN.UTF-8 2>/dev/null
 
-# Starts Xvfb on a free display when there is none; sets ZY_XVFB_PID.
+# Starts Xvfb on a free display when there is none; sets ZY_XVFB_PID. Xvfb picks the number
+# itself (-displayfd), so parallel callers never race for one.
 zy_ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
-    local n
-    for n in $(seq 90 199); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        ZY_XVFB_PID=$!
-        local i
-        for i in $(seq 1 100); do
-            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-            kill -0 "$ZY_XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
+    local numfile i n=
+    numfile=$(mktemp)
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$numfile" >/dev/null 2>&1 &
+    ZY_XVFB_PID=$!
+    for i in $(seq 1 100); do
+        n=$(tr -dc 0-9 <"$numfile")
+        [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$ZY_XVFB_PID" 2>/dev/null || break
+        n=
+        sleep 0.1
     done
-    echo "wine-env: no display could be started" >&2
-    return 1
+    rm -f "$numfile"
+    if [ -z "$n" ]; then
+        echo "wine-env: no display could be started" >&2
+        return 1
+    fi
+    export DISPLAY=":$n"
 }
 
 # Creates the prefix once; concurrent callers wait for the first.
