@@ -27,3 +27,17 @@ void CDlgUser::OnBtnClose() { ShowWindow(SW_HIDE); }
 void CDlgUser::OnCancel() { OnBtnClose(); }
 
 void CDlgUser::OnOK() {}
+
+void CDlgUser::SetMailState(int state)
+{
+    static const char* const texts[] = {"您未捆绑邮箱", "您有0封新邮件", "连接邮箱服务器失败"};
+    m_strMailText = state >= MAIL_STATE_NONE && state <= MAIL_STATE_FAILED ? texts[state] : "";
+    SetDlgItemText(IDC_USER_MAIL_TEXT, m_strMailText);
+    Invalidate();
+}
+
+// The mailbox checker arrives with its issue; until then no mailbox is checked.
+bool CDlgUser::StartMailCheck(const CKeyValueRecord&, const char*, const char*, int) { return false; }
+
+// The contact tree arrives with its issue; until then there is nothing to reload.
+void CDlgUser::RefreshContacts() {}

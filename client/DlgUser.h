@@ -6,6 +6,11 @@
 // The main window's title, by which a second start finds the running client.
 extern const char USER_WINDOW_TITLE[];
 
+class CKeyValueRecord;
+
+// States of the mail text.
+enum { MAIL_STATE_NONE = 0, MAIL_STATE_CHECKING = 1, MAIL_STATE_FAILED = 2 };
+
 class CDlgUser : public CDialog {
     DECLARE_MESSAGE_MAP()
 public:
@@ -15,10 +20,25 @@ public:
     // Creates the window hidden, with the desktop as parent.
     BOOL Create();
 
+    // What the login window calls; the window's own contents arrive with its issue.
+    bool IsUpgradePending() const { return m_bUpgradePending; }
+    int GetWasOnline() const { return m_nWasOnline; }
+    void SetWasOnline(int wasOnline) { m_nWasOnline = wasOnline; }
+    // The mail text for state (MAIL_STATE_*).
+    void SetMailState(int state);
+    const CString& GetMailText() const { return m_strMailText; }
+    // Starts the bound mailbox's checker; false when none is started.
+    bool StartMailCheck(const CKeyValueRecord& server, const char* address, const char* password, int interval);
+    void RefreshContacts();
+
 protected:
     BOOL OnInitDialog() override;
     // Closing the main window only hides it.
     void OnBtnClose();
     void OnCancel() override;
     void OnOK() override;
+
+    bool m_bUpgradePending = false;
+    int m_nWasOnline = 0;
+    CString m_strMailText;
 };

@@ -1,11 +1,38 @@
 // The tray window: created hidden by the frame at start-up, destroyed with it at exit.
 #include "TrayIcon.h"
 
+#include <shellapi.h>
+
+#include "resource.h"
+
 namespace {
 const char TRAY_WINDOW_TITLE[] = "ZY";
 }
 
-CTrayIcon::~CTrayIcon() = default;
+CTrayIcon::~CTrayIcon()
+{
+    if (!m_bIconAdded)
+        return;
+    NOTIFYICONDATAA data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = m_hWnd;
+    data.uID = 1;
+    Shell_NotifyIconA(NIM_DELETE, &data);
+}
+
+void CTrayIcon::AddIcon()
+{
+    if (m_bIconAdded || !m_hWnd)
+        return;
+    NOTIFYICONDATAA data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = m_hWnd;
+    data.uID = 1;
+    data.uFlags = NIF_ICON | NIF_TIP;
+    data.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_ZY));
+    lstrcpynA(data.szTip, TRAY_WINDOW_TITLE, sizeof(data.szTip));
+    m_bIconAdded = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
+}
 
 // In the framework's default window class (a null class name); a child of the frame, so it
 // goes when the frame's window goes.

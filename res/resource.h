@@ -20,6 +20,17 @@
 #define IDC_LOGIN_FORGOT 1233
 #define IDC_LOGIN_CLEAR 1234
 
+// Login tip.
+#define IDD_LOGIN_TIP 159
+#define IDC_TIP_MINIMIZE 1059
+#define IDC_TIP_TEXT 1133
+#define IDC_TIP_CLOSE 1139
+#define IDC_TIP_BUTTON 1146
+#define IDC_TIP_ANIMATION 1169
+
+// The application's icon.
+#define IDI_ZY 223
+
 // Main window.
 #define IDD_USER 139
 #define IDC_USER_SERVICE 1048
