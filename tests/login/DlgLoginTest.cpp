@@ -16,6 +16,7 @@
 #include "LoginInput.h"
 #include "LoginTestStore.h"
 #include "MessageBoxRecorder.h"
+#include "MessageWindow.h"
 #include "LoginLimiter.h"
 #include "LoginSession.h"
 #include "LoginSettings.h"
@@ -91,26 +92,9 @@ protected:
 
     static void Pump(DWORD ms)
     {
-        PumpUntil([] { return false; }, ms);
+        PumpMessagesUntil([] { return false; }, ms);
     }
-    static bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000)
-    {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!AfxPreTranslateMessage(&msg)) {
-                    TranslateMessage(&msg);
-                    DispatchMessageA(&msg);
-                }
-            }
-            if (done())
-                return true;
-            if (GetTickCount() - start > ms)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
+    static bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000) { return PumpMessagesUntil(done, ms); }
 
     CString Text(int id) const
     {

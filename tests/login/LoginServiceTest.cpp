@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "KeyValueRecord.h"
+#include "MessageWindow.h"
 #include "LoginSession.h"
 #include "OwnProfile.h"
 #include "Request.h"
@@ -18,54 +19,6 @@
 namespace {
 
 const unsigned __int64 kUid = 10001;
-
-// A message-only window that hands each protocol event to a callback, then releases it.
-class AnswerWindow {
-public:
-    using Callback = std::function<void(int command, const zylib::CRespond& answer)>;
-
-    explicit AnswerWindow(Callback callback) : m_callback(std::move(callback))
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = &AnswerWindow::Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "LoginTestAnswerWindow";
-        RegisterClassA(&wc);
-        m_hwnd = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~AnswerWindow() { DestroyWindow(m_hwnd); }
-    HWND Handle() const { return m_hwnd; }
-
-    bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000)
-    {
-        const DWORD start = GetTickCount();
-        while (!done()) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            if (GetTickCount() - start > ms)
-                return done();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-        return true;
-    }
-
-private:
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message != WM_PROTOCOL_EVENT)
-            return DefWindowProcA(hwnd, message, wParam, lParam);
-        auto* self = reinterpret_cast<AnswerWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        auto* answer = reinterpret_cast<zylib::CRespond*>(lParam);
-        self->m_callback(static_cast<int>(wParam & 0xFFFF), *answer);
-        answer->Release();
-        return 0;
-    }
-
-    Callback m_callback;
-    HWND m_hwnd;
-};
 
 } // namespace
 
@@ -103,12 +56,21 @@ protected:
     {
         CRequest login;
         return BuildLoginRequest(login, 0, "10001", password) && client.Send(login) &&
-               window.PumpUntil([&] { return answers[0] == 1; });
+               PumpMessagesUntil([&] { return answers[0] == 1; });
     }
 
     CTestService service;
     CZyClient client;
-    AnswerWindow window{[this](int command, const zylib::CRespond& answer) { OnAnswer(command, answer); }};
+    // Hands each protocol event to OnAnswer, then releases it.
+    MessageWindow window{[this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message != WM_PROTOCOL_EVENT)
+            return false;
+        auto* answer = reinterpret_cast<zylib::CRespond*>(lParam);
+        OnAnswer(static_cast<int>(wParam & 0xFFFF), *answer);
+        answer->Release();
+        result = 0;
+        return true;
+    }};
     OwnProfile profile;
     CString retcode, uidText, photoKey;
     int answers[3] = {};
@@ -135,7 +97,7 @@ TEST_F(LoginServiceTest, GoodLoginGivesProfileCardAndPhoto)
     CRequest card, states;
     ASSERT_TRUE(BuildOwnCardRequest(card, uid) && client.Send(card));
     ASSERT_TRUE(BuildFriendStatesRequest(states, uid) && client.Send(states));
-    ASSERT_TRUE(window.PumpUntil([&] { return answers[1] == 1 && answers[2] == 1; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return answers[1] == 1 && answers[2] == 1; }));
     EXPECT_STREQ("13800000000", profile.card.mphone1);
 
     TempDir dir;
@@ -143,6 +105,6 @@ TEST_F(LoginServiceTest, GoodLoginGivesProfileCardAndPhoto)
     CreateUserFolders(app, uid);
     ASSERT_NE('\0', profile.picture[0]);
     ASSERT_TRUE(StartPhotoDownloadThread(profile.picture, DownloadedPhotoPath(app, uid)));
-    ASSERT_TRUE(window.PumpUntil([&] { return PlaceDownloadedPhoto(app, uid); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return PlaceDownloadedPhoto(app, uid); }));
     EXPECT_EQ(CTestService::PhotoOf(kUid), ReadWholeFile(UserPhotoPath(app, uid).GetString()));
 }
