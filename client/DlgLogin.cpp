@@ -294,7 +294,7 @@ void CDlgLogin::ShowTip()
         return;
     m_pTip->SetWindowPos(nullptr, ::GetSystemMetrics(SM_CXSCREEN) - TIP_RIGHT_OFFSET, TIP_TOP, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER);
-    m_pTip->ShowWindow(SW_SHOW);
+    m_pTip->ShowPlaying();
 }
 
 void CDlgLogin::DeleteTip()

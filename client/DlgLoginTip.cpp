@@ -53,9 +53,15 @@ BOOL CDlgLoginTip::OnInitDialog()
     SetLoginButtonSkin(m_btnReturn, LOGIN_SKIN_BUTTON);
     SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
     SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
-    if (m_animation.Load(g_strAppPath + "gif\\process.gif"))
-        m_animation.Draw();
+    m_animation.Load(g_strAppPath + "gif\\process.gif");
     return CBitmapDlg::OnInitDialog();
+}
+
+void CDlgLoginTip::ShowPlaying()
+{
+    ShowWindow(SW_SHOW);
+    if (m_animation.IsLoaded() && !m_animation.IsPlaying() && m_animation.IsWindowVisible())
+        m_animation.Draw();
 }
 
 void CDlgLoginTip::ShowFailure(const char* text)

@@ -20,6 +20,8 @@ public:
 
     // Creates the window hidden, without a parent.
     BOOL Create();
+    // Shows the tip with its animation playing; a hidden tip plays nothing.
+    void ShowPlaying();
     // The failure display: the text, the button captioned "重新登录", the animation hidden.
     void ShowFailure(const char* text);
 
