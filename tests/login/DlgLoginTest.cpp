@@ -404,3 +404,16 @@ TEST_F(LoginWindowTest, AnswerAfterReturningToTheLoginWindowStillCompletesTheLog
     EXPECT_FALSE(login->IsWindowVisible());
     EXPECT_TRUE(frame->m_pDlgUser->IsWindowVisible());
 }
+
+TEST_F(LoginWindowTest, EnterInTheWindowRunsTheLoginButtonAndIsConsumed)
+{
+    OpenLogin();
+    Type("", "");
+    MSG enter = {login->GetDlgItem(IDC_LOGIN_PASSWORD)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+    EXPECT_TRUE(AfxPreTranslateMessage(&enter));
+    ASSERT_EQ(1u, NewBoxes().size());
+    EXPECT_EQ("ZY2005提醒您|用户名不能为空", NewBoxes()[0]);
+    MSG letter = {login->GetDlgItem(IDC_LOGIN_PASSWORD)->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+    AfxPreTranslateMessage(&letter); // other keys go on to the dialog's own handling
+    EXPECT_EQ(1u, NewBoxes().size());
+}
