@@ -52,7 +52,12 @@ protected:
         for (int i = 0; i < maxSteps; ++i) {
             if (m_window.PumpUntil(done, 400))
                 return true;
+            // Advance again only once the worker has read the clock twice since (a whole
+            // pass saw the new time): a busy machine must not skip a pass's work.
+            const long reads = m_clock.Reads();
             m_clock.Advance(ms);
+            if (!m_window.PumpUntil([&] { return done() || m_clock.Reads() >= reads + 2; }, 10000))
+                return false;
         }
         return m_window.PumpUntil(done, 2000);
     }

@@ -18,10 +18,22 @@ public:
         m_ticks += ms;
     }
 
-    __int64 NowMs() override { return m_nowMs; }
-    DWORD TickCount() override { return m_ticks; }
+    __int64 NowMs() override
+    {
+        ++m_reads;
+        return m_nowMs;
+    }
+    DWORD TickCount() override
+    {
+        ++m_reads;
+        return m_ticks;
+    }
+
+    // How often the time was read: a test waits for a worker thread to have seen an advance.
+    long Reads() const { return m_reads; }
 
 private:
+    std::atomic<long> m_reads{0};
     std::atomic<__int64> m_nowMs;
     std::atomic<DWORD> m_ticks;
     IZyClock* m_previous;
