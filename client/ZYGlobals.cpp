@@ -6,8 +6,6 @@
 #include "GlobalDb.h"
 #include "LoginLimiter.h"
 
-CString g_strAppPath;
-CString g_strSkinPath;
 CZyClient* g_pZyClient = nullptr;
 CContactDb* g_pContactDb = nullptr;
 CGlobalDb* g_pGlobalDb = nullptr;

@@ -1,14 +1,12 @@
 // The process-wide objects of the client, reached by every window through these globals.
 #pragma once
 #include "CString.h"
+#include "SkinPath.h"  // g_strAppPath, g_strSkinPath
 
 class CContactDb;
 class CGlobalDb;
 class CZyClient;
 
-// The program folder with a trailing backslash, and that folder plus "skin\".
-extern CString g_strAppPath;
-extern CString g_strSkinPath;
 // The one protocol client (created by CZYApp::InitInstance, deleted by ExitInstance).
 extern CZyClient* g_pZyClient;
 // The per-user address book, unopened until a login.
