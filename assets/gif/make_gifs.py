@@ -198,12 +198,17 @@ ANIMATIONS = {
 }
 
 
-def main(folder):
+def main(argv):
+    if len(argv) != 2 or argv[1].startswith("-"):
+        print("usage: make_gifs.py FOLDER\n" + __doc__, file=sys.stderr)
+        return 2
+    folder = argv[1]
     os.makedirs(folder, exist_ok=True)
     for name, make in ANIMATIONS.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(build(make()))
+    return 0
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    sys.exit(main(sys.argv))

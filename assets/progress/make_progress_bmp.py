@@ -46,6 +46,14 @@ def write_bmp(path, pixel):
         f.write(header + info + rows)
 
 
+def main(argv):
+    if len(argv) != 3 or any(a.startswith("-") for a in argv[1:]):
+        print("usage: make_progress_bmp.py TRACK.bmp FILL.bmp\n" + __doc__, file=sys.stderr)
+        return 2
+    write_bmp(argv[1], track)
+    write_bmp(argv[2], fill)
+    return 0
+
+
 if __name__ == "__main__":
-    write_bmp(sys.argv[1], track)
-    write_bmp(sys.argv[2], fill)
+    sys.exit(main(sys.argv))
