@@ -1,4 +1,4 @@
-// Shared pieces of the link and hover statics.
+// Code shared by the link and hover statics.
 #include "StaticHover.h"
 
 HCURSOR CopyHelpHandCursor()
