@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "EventWindow.h"
+#include "ProtocolEventWindow.h"
 #include "FakeClock.h"
 #include "Request.h"
 #include "TestService.h"
@@ -70,7 +70,7 @@ protected:
 
     FakeClock m_clock;
     CTestService m_service;
-    EventWindow m_window;
+    ProtocolEventWindow m_window;
     std::unique_ptr<CZyClient> m_client;
 };
 
@@ -247,7 +247,7 @@ TEST_F(ClientTest, DestroyingTheClientDuringASynchronousDeliveryDoesNotHang)
 
 TEST_F(ClientTest, SubscriptionsDeliverOncePerEntryWithOwnReferences)
 {
-    EventWindow other;
+    ProtocolEventWindow other;
     ASSERT_TRUE(m_client->Subscribe(CMD_LOGIN, m_window.Handle()));
     ASSERT_TRUE(m_client->Subscribe(CMD_LOGIN, m_window.Handle())); // replaces the first
     ASSERT_TRUE(m_client->Subscribe(CMD_ANY, other.Handle()));
@@ -360,7 +360,7 @@ TEST_F(ClientTest, CataloguePushesReachTheirSubscribers)
 TEST(ClientEvents, LoginWithoutServerAndGoingOfflineAreReportedAsEvents)
 {
     FakeClock clock;
-    EventWindow window;
+    ProtocolEventWindow window;
     {
         CZyClient client;
         ASSERT_TRUE(client.Subscribe(EVT_TRANSPORT_ERROR, window.Handle()));

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "EventWindow.h"
+#include "ProtocolEventWindow.h"
 #include "Zylib.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST(ZylibDll, LoginRoadAndPushThroughTheDll)
 {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    EventWindow window;
+    ProtocolEventWindow window;
     CZyClient* client = new CZyClient;
     ASSERT_EQ(0, client->m_nErrorCode) << client->m_szErrorText;
     client->SetClientVersion("1.0.9");

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "KeyValueRecord.h"
-#include "MessageWindow.h"
 #include "LoginSession.h"
 #include "OwnProfile.h"
+#include "ProtocolEventWindow.h"
 #include "Request.h"
 #include "Respond.h"
 #include "TempDir.h"
@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(service.Start("command.xml")) << service.LastError();
         ASSERT_TRUE(service.StartPhotoServer());
         ASSERT_TRUE(client.AddLoginServer("127.0.0.1", service.LoginPort()));
+        window.SetObserver([this](int command, const zylib::CRespond& answer) { OnAnswer(command, answer); });
         for (int command : {CMD_LOGIN, CMD_QUERY_USER, CMD_FRIEND_STATES})
             ASSERT_TRUE(client.Subscribe(command, window.Handle()));
     }
@@ -49,31 +50,20 @@ protected:
             if (const CKeyValueRecord* card = answer.GetGroup("cardcomminfo"))
                 ApplyCardComm(profile, *card);
         }
-        ++answers[command == CMD_LOGIN ? 0 : command == CMD_QUERY_USER ? 1 : 2];
     }
 
     bool LogIn(const char* password)
     {
         CRequest login;
         return BuildLoginRequest(login, 0, "10001", password) && client.Send(login) &&
-               PumpMessagesUntil([&] { return answers[0] == 1; });
+               window.PumpUntil([&] { return window.Count(CMD_LOGIN) == 1; });
     }
 
     CTestService service;
     CZyClient client;
-    // Hands each protocol event to OnAnswer, then releases it.
-    MessageWindow window{[this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-        if (message != WM_PROTOCOL_EVENT)
-            return false;
-        auto* answer = reinterpret_cast<zylib::CRespond*>(lParam);
-        OnAnswer(static_cast<int>(wParam & 0xFFFF), *answer);
-        answer->Release();
-        result = 0;
-        return true;
-    }};
+    ProtocolEventWindow window;
     OwnProfile profile;
     CString retcode, uidText, photoKey;
-    int answers[3] = {};
 };
 
 TEST_F(LoginServiceTest, WrongPasswordIsAnsweredWithTheCodeThatCountsAFailedLogin)
@@ -97,7 +87,8 @@ TEST_F(LoginServiceTest, GoodLoginGivesProfileCardAndPhoto)
     CRequest card, states;
     ASSERT_TRUE(BuildOwnCardRequest(card, uid) && client.Send(card));
     ASSERT_TRUE(BuildFriendStatesRequest(states, uid) && client.Send(states));
-    ASSERT_TRUE(PumpMessagesUntil([&] { return answers[1] == 1 && answers[2] == 1; }));
+    ASSERT_TRUE(
+        window.PumpUntil([&] { return window.Count(CMD_QUERY_USER) == 1 && window.Count(CMD_FRIEND_STATES) == 1; }));
     EXPECT_STREQ("13800000000", profile.card.mphone1);
 
     TempDir dir;
@@ -105,6 +96,6 @@ TEST_F(LoginServiceTest, GoodLoginGivesProfileCardAndPhoto)
     CreateUserFolders(app, uid);
     ASSERT_NE('\0', profile.picture[0]);
     ASSERT_TRUE(StartPhotoDownloadThread(profile.picture, DownloadedPhotoPath(app, uid)));
-    ASSERT_TRUE(PumpMessagesUntil([&] { return PlaceDownloadedPhoto(app, uid); }));
+    ASSERT_TRUE(window.PumpUntil([&] { return PlaceDownloadedPhoto(app, uid); }));
     EXPECT_EQ(CTestService::PhotoOf(kUid), ReadWholeFile(UserPhotoPath(app, uid).GetString()));
 }

@@ -1,9 +1,11 @@
-// A message-only window that records the protocol events delivered to it and releases each
-// answer once, as the client's windows do. Its thread pumps it while waiting.
+// A message-only window that records the protocol events delivered to it, shows each answer to
+// an optional observer and releases it once, as the client's windows do. Its thread pumps it
+// while waiting.
 #pragma once
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "MessageWindow.h"
@@ -19,11 +21,14 @@ struct DeliveredEvent {
     unsigned __int64 fromId;
 };
 
-class EventWindow {
+class ProtocolEventWindow {
 public:
     HWND Handle() const { return m_window.Handle(); }
     // What the handler returns for synchronously sent events.
     void SetSentResult(LRESULT result) { m_sentResult = result; }
+    // Runs for each event, with the whole answer, before it is recorded and released.
+    using Observer = std::function<void(int command, const zylib::CRespond& answer)>;
+    void SetObserver(Observer observer) { m_observer = std::move(observer); }
 
     // Pumps messages until done() holds or ms of real time have passed.
     bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000) { return PumpMessagesUntil(done, ms); }
@@ -55,7 +60,10 @@ private:
             return false;
         zylib::CRespond* answer = reinterpret_cast<zylib::CRespond*>(lParam);
         const bool sent = InSendMessage() != FALSE;
-        DeliveredEvent e{static_cast<int>(wParam & 0xFFFF), sent, answer->m_nErrorCode, answer->m_szErrorText,
+        const int command = static_cast<int>(wParam & 0xFFFF);
+        if (m_observer)
+            m_observer(command, *answer);
+        DeliveredEvent e{command, sent, answer->m_nErrorCode, answer->m_szErrorText,
                          answer->GetTexts(), answer->m_nFromID};
         m_events.push_back(e);
         answer->Release();
@@ -64,6 +72,7 @@ private:
     }
 
     LRESULT m_sentResult = 0;
+    Observer m_observer;
     std::vector<DeliveredEvent> m_events;
     MessageWindow m_window{[this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         return OnMessage(message, wParam, lParam, result);
