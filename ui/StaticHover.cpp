@@ -1,6 +1,7 @@
 // Code shared by the link and hover statics.
 #include "StaticHover.h"
 
+namespace {
 HCURSOR CopyHelpHandCursor()
 {
     char path[MAX_PATH];
@@ -15,6 +16,13 @@ HCURSOR CopyHelpHandCursor()
     if (HCURSOR shared = LoadCursorA(module, MAKEINTRESOURCEA(106)))
         cursor = CopyIcon(shared);
     FreeLibrary(module);
+    return cursor;
+}
+} // namespace
+
+HCURSOR HoverHandCursor()
+{
+    static HCURSOR cursor = CopyHelpHandCursor();
     return cursor;
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 #include "framework.h"
 
-// The hand cursor of the Windows help program (cursor 106), copied, or null when it cannot
-// be had. The help program is read as data only; none of its code runs.
-HCURSOR CopyHelpHandCursor();
+// The hand cursor of the Windows help program (cursor 106), copied once for all hover statics,
+// or null when it cannot be had. The help program is read as data only; none of its code runs.
+HCURSOR HoverHandCursor();
 // SS_LEFT, SS_CENTER and SS_RIGHT: the statics that show text.
 bool IsTextStaticStyle(DWORD style);
 // The pointer of the message being handled (GetMessagePos) lies outside wnd's client area.

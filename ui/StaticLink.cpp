@@ -13,14 +13,6 @@ BEGIN_MESSAGE_MAP(CStaticLink, CStatic)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-namespace {
-HCURSOR LinkCursor()
-{
-    static HCURSOR cursor = CopyHelpHandCursor();
-    return cursor;
-}
-}
-
 CStaticLink::CStaticLink(LPCSTR link, BOOL deleteOnDestroy) : m_link(link ? link : ""), m_bDeleteOnDestroy(deleteOnDestroy)
 {
 }
@@ -88,7 +80,7 @@ void CStaticLink::OnLButtonDown(UINT, CPoint)
 
 BOOL CStaticLink::OnSetCursor(CWnd*, UINT, UINT)
 {
-    if (HCURSOR cursor = LinkCursor()) {
+    if (HCURSOR cursor = HoverHandCursor()) {
         ::SetCursor(cursor);
         return TRUE;
     }

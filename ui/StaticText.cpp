@@ -11,14 +11,6 @@ BEGIN_MESSAGE_MAP(CStaticText, CStatic)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-namespace {
-HCURSOR TextCursor()
-{
-    static HCURSOR cursor = CopyHelpHandCursor();
-    return cursor;
-}
-}
-
 CStaticText::CStaticText(BOOL deleteOnDestroy) : m_bDeleteOnDestroy(deleteOnDestroy)
 {
 }
@@ -70,7 +62,7 @@ void CStaticText::OnLButtonDown(UINT, CPoint)
 
 BOOL CStaticText::OnSetCursor(CWnd*, UINT, UINT)
 {
-    if (HCURSOR cursor = TextCursor()) {
+    if (HCURSOR cursor = HoverHandCursor()) {
         ::SetCursor(cursor);
         return TRUE;
     }
