@@ -90,10 +90,7 @@ protected:
         Pump(50);
     }
 
-    static void Pump(DWORD ms)
-    {
-        PumpMessagesUntil([] { return false; }, ms);
-    }
+    static void Pump(DWORD ms) { PumpMessagesFor(ms); }
     static bool PumpUntil(const std::function<bool()>& done, DWORD ms = 10000) { return PumpMessagesUntil(done, ms); }
 
     CString Text(int id) const

@@ -58,3 +58,9 @@ inline bool PumpMessagesUntil(const std::function<bool()>& done, DWORD ms = 5000
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
+
+// Handles the thread's messages for ms of real time.
+inline void PumpMessagesFor(DWORD ms)
+{
+    PumpMessagesUntil([] { return false; }, ms);
+}

@@ -32,10 +32,7 @@ public:
 
     // Pumps messages until done() holds or ms of real time have passed.
     bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000) { return PumpMessagesUntil(done, ms); }
-    void PumpFor(DWORD ms)
-    {
-        PumpMessagesUntil([] { return false; }, ms);
-    }
+    void PumpFor(DWORD ms) { PumpMessagesFor(ms); }
 
     size_t Count(int command) const
     {
