@@ -44,7 +44,12 @@ int main(int argc, char** argv)
     const char* accounts = "testservice_accounts.txt";
     const char* definitions = "command.xml";
     int upgradeType = 2;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 == argc) {
+            fprintf(stderr, "usage: ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] "
+                            "[--definitions FILE] [--upgradetype 0|1|2]\n");
+            return 2;
+        }
         if (!strcmp(argv[i], "--port"))
             port = static_cast<unsigned short>(atoi(argv[i + 1]));
         else if (!strcmp(argv[i], "--server-port"))
