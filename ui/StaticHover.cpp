@@ -76,3 +76,30 @@ void RepaintHoverArea(CWnd* wnd)
         parent->InvalidateRect(&area, TRUE);
     }
 }
+
+IMPLEMENT_DYNAMIC(CHoverStatic, CStatic)
+
+BEGIN_MESSAGE_MAP(CHoverStatic, CStatic)
+    ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+HBRUSH CHoverStatic::CtlColor(CDC* dc, UINT)
+{
+    return ColourTextStatic(dc, this, m_font, m_color);
+}
+
+BOOL CHoverStatic::OnSetCursor(CWnd*, UINT, UINT)
+{
+    if (HCURSOR cursor = HoverHandCursor()) {
+        ::SetCursor(cursor);
+        return TRUE;
+    }
+    return static_cast<BOOL>(Default());
+}
+
+void CHoverStatic::PostNcDestroy()
+{
+    if (m_bDeleteOnDestroy)
+        delete this;
+}

@@ -1,5 +1,6 @@
-// What the two hover statics share: the help program's hand cursor, the styles whose colours
-// they set, and the test whether the last message's pointer lies outside a window.
+// What the two hover statics share: their base class, the help program's hand cursor, the
+// styles whose colours they set, and the test whether the last message's pointer lies outside
+// a window.
 #pragma once
 #include "framework.h"
 
@@ -17,3 +18,29 @@ HBRUSH ColourTextStatic(CDC* dc, CWnd* wnd, CFont& font, COLORREF colour);
 void CopyWindowFont(CWnd* wnd, CFont& font, bool underline);
 // Repaints wnd, and the parent behind wnd's rectangle extended 10 pixels downward.
 void RepaintHoverArea(CWnd* wnd);
+
+// The base of the link and hover statics: the text's colour and font, the hand cursor, the
+// hover state with its polling timer, and deletion with the window when asked for.
+class CHoverStatic : public CStatic {
+    DECLARE_DYNAMIC(CHoverStatic)
+public:
+    enum { HOVER_TIMER = 1, HOVER_POLL_MS = 100 };
+
+    COLORREF GetColor() const { return m_color; }
+    BOOL IsHovering() const { return m_bHover; }
+
+protected:
+    CHoverStatic(COLORREF color, BOOL deleteOnDestroy) : m_color(color), m_bDeleteOnDestroy(deleteOnDestroy) {}
+    HBRUSH CtlColor(CDC* dc, UINT kind);
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    void PostNcDestroy() override;
+    DECLARE_MESSAGE_MAP()
+
+    COLORREF m_color;
+    CFont m_font;
+    BOOL m_bHover = FALSE;
+    UINT_PTR m_nTimerID = HOVER_TIMER;
+
+private:
+    BOOL m_bDeleteOnDestroy;
+};

@@ -3,17 +3,16 @@
 
 #include "Seams.h"
 
-IMPLEMENT_DYNAMIC(CStaticLink, CStatic)
+IMPLEMENT_DYNAMIC(CStaticLink, CHoverStatic)
 
-BEGIN_MESSAGE_MAP(CStaticLink, CStatic)
+BEGIN_MESSAGE_MAP(CStaticLink, CHoverStatic)
     ON_WM_NCHITTEST()
-    ON_WM_CTLCOLOR_REFLECT()
     ON_WM_LBUTTONDOWN()
-    ON_WM_SETCURSOR()
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CStaticLink::CStaticLink(LPCSTR link, BOOL deleteOnDestroy) : m_link(link ? link : ""), m_bDeleteOnDestroy(deleteOnDestroy)
+CStaticLink::CStaticLink(LPCSTR link, BOOL deleteOnDestroy)
+    : CHoverStatic(COLOR_UNVISITED, deleteOnDestroy), m_link(link ? link : "")
 {
 }
 
@@ -57,11 +56,6 @@ void CStaticLink::OnTimer(UINT_PTR id)
     Default();
 }
 
-HBRUSH CStaticLink::CtlColor(CDC* dc, UINT)
-{
-    return ColourTextStatic(dc, this, m_font, m_color);
-}
-
 void CStaticLink::OnLButtonDown(UINT, CPoint)
 {
     if (m_link.IsEmpty() && !m_link.LoadString(GetDlgCtrlID()))
@@ -78,17 +72,3 @@ void CStaticLink::OnLButtonDown(UINT, CPoint)
     GetParent()->PostMessage(WM_LBUTTONDOWN, 0, 0);
 }
 
-BOOL CStaticLink::OnSetCursor(CWnd*, UINT, UINT)
-{
-    if (HCURSOR cursor = HoverHandCursor()) {
-        ::SetCursor(cursor);
-        return TRUE;
-    }
-    return static_cast<BOOL>(Default());
-}
-
-void CStaticLink::PostNcDestroy()
-{
-    if (m_bDeleteOnDestroy)
-        delete this;
-}

@@ -1,17 +1,15 @@
 // The hover static: grey at rest, blue and underlined while the mouse is on it.
 #include "StaticText.h"
 
-IMPLEMENT_DYNAMIC(CStaticText, CStatic)
+IMPLEMENT_DYNAMIC(CStaticText, CHoverStatic)
 
-BEGIN_MESSAGE_MAP(CStaticText, CStatic)
+BEGIN_MESSAGE_MAP(CStaticText, CHoverStatic)
     ON_WM_NCHITTEST()
-    ON_WM_CTLCOLOR_REFLECT()
     ON_WM_LBUTTONDOWN()
-    ON_WM_SETCURSOR()
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CStaticText::CStaticText(BOOL deleteOnDestroy) : m_bDeleteOnDestroy(deleteOnDestroy)
+CStaticText::CStaticText(BOOL deleteOnDestroy) : CHoverStatic(COLOR_NORMAL, deleteOnDestroy)
 {
 }
 
@@ -51,26 +49,7 @@ void CStaticText::OnTimer(UINT_PTR)
     Default();
 }
 
-HBRUSH CStaticText::CtlColor(CDC* dc, UINT)
-{
-    return ColourTextStatic(dc, this, m_font, m_color);
-}
-
 void CStaticText::OnLButtonDown(UINT, CPoint)
 {
 }
 
-BOOL CStaticText::OnSetCursor(CWnd*, UINT, UINT)
-{
-    if (HCURSOR cursor = HoverHandCursor()) {
-        ::SetCursor(cursor);
-        return TRUE;
-    }
-    return static_cast<BOOL>(Default());
-}
-
-void CStaticText::PostNcDestroy()
-{
-    if (m_bDeleteOnDestroy)
-        delete this;
-}

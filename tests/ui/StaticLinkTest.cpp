@@ -178,3 +178,25 @@ TEST_F(StaticTest, HoverTextTurnsBlueAndUnderlinedThenGreyAgain)
     EXPECT_EQ(CStaticText::COLOR_NORMAL, ReflectedColour(text));
     EXPECT_TRUE(text.IsWindowVisible());
 }
+
+// A static made to delete itself goes with its window; one that is not stays usable.
+TEST_F(StaticTest, OnlyAStaticMadeToDeleteItselfGoesWithItsWindow)
+{
+    struct Probe : CStaticText {
+        Probe(BOOL deleteOnDestroy, bool* gone) : CStaticText(deleteOnDestroy), m_gone(gone) {}
+        ~Probe() override { *m_gone = true; }
+        bool* m_gone;
+    };
+    for (BOOL deleteOnDestroy : {TRUE, FALSE}) {
+        bool gone = false;
+        Probe* text = new Probe(deleteOnDestroy, &gone);
+        ASSERT_TRUE(text->Create("x", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 40, 150, 60), &m_host, 2005));
+        text->DestroyWindow();
+        EXPECT_EQ(deleteOnDestroy != FALSE, gone);
+        if (!gone) {
+            EXPECT_EQ(nullptr, text->m_hWnd);
+            delete text;
+            EXPECT_TRUE(gone);
+        }
+    }
+}
