@@ -9,15 +9,28 @@ namespace {
 const char TRAY_WINDOW_TITLE[] = "ZY";
 }
 
-CTrayIcon::~CTrayIcon()
+BEGIN_MESSAGE_MAP(CTrayIcon, CWnd)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CTrayIcon::~CTrayIcon() { RemoveIcon(); }
+
+void CTrayIcon::OnDestroy()
 {
-    if (!m_bIconAdded)
+    RemoveIcon();
+    CWnd::OnDestroy();
+}
+
+void CTrayIcon::RemoveIcon()
+{
+    if (!m_bIconAdded || !m_hWnd)
         return;
     NOTIFYICONDATAA data = {};
     data.cbSize = sizeof(data);
     data.hWnd = m_hWnd;
     data.uID = 1;
     Shell_NotifyIconA(NIM_DELETE, &data);
+    m_bIconAdded = false;
 }
 
 void CTrayIcon::AddIcon()

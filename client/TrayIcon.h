@@ -15,6 +15,14 @@ public:
     // Shows that a login is under way; the blinking arrives with the tray's issue.
     void StartLoginBlink() {}
 
+    void OnDestroy();
+
 private:
+    // Takes the icon out of the notification area while the window still exists: the shell
+    // knows the icon by its window.
+    void RemoveIcon();
+
     bool m_bIconAdded = false;
+
+    DECLARE_MESSAGE_MAP()
 };
