@@ -113,8 +113,8 @@ BOOL CAnimPicture::Draw()
         return FALSE;
     if (m_pAnimation->FrameCount() > 1) {
         // A second thread would draw over the first and could never be stopped.
-        if (!m_hThread)
-            m_hThread = m_pAnimation->StartThread();
+        if (!m_worker.IsRunning())
+            m_worker.Start(m_pAnimation);
         return FALSE;
     }
     if (!m_pPicture || !m_pAnimation->RenderStill(m_pPicture))
@@ -125,23 +125,13 @@ BOOL CAnimPicture::Draw()
 
 void CAnimPicture::Stop()
 {
-    if (!m_pAnimation)
+    if (!m_pAnimation || m_worker.Stop(m_nStopWaitMs))
         return;
-    m_pAnimation->RequestStop();
-    if (m_hThread) {
-        DWORD waited = WaitForSingleObject(m_hThread, m_nStopWaitMs);
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
-        if (waited != WAIT_OBJECT_0) {
-            // Still drawing: the thread keeps the surfaces and frees them when it ends.
-            m_pAnimation->SetTarget(nullptr);
-            m_pAnimation->Release();
-            m_pAnimation = nullptr;
-            UnLoad();
-            return;
-        }
-    }
-    m_pAnimation->ResetStop();
+    // Still drawing: the thread keeps the surfaces and frees them when it ends.
+    m_pAnimation->SetTarget(nullptr);
+    m_pAnimation->Release();
+    m_pAnimation = nullptr;
+    UnLoad();
 }
 
 void CAnimPicture::UnLoad()

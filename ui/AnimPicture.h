@@ -20,7 +20,7 @@ public:
     void Stop();
 
     BOOL IsLoaded() const { return m_bIsLoaded; }
-    BOOL IsPlaying() const { return m_hThread != nullptr; }
+    BOOL IsPlaying() const { return m_worker.IsRunning(); }
     BOOL IsGif() const { return m_bIsGif; }
     size_t GetFrameCount() const { return m_pAnimation ? m_pAnimation->FrameCount() : 0; }
     SIZE GetSize() const { return SIZE{m_nPictureWidth, m_nPictureHeight}; }
@@ -45,7 +45,7 @@ private:
     COLORREF m_clrBackground;
     BOOL m_bIsGif = FALSE;
     BOOL m_bIsLoaded = FALSE;
-    HANDLE m_hThread = nullptr;
+    CStoppableWorker m_worker;
     IPicture* m_pPicture = nullptr;     // a still picture
     GifAnimation* m_pAnimation = nullptr; // the surface, and the frames of an animation
     std::vector<GifFrame> m_pendingFrames;

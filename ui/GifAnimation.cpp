@@ -85,7 +85,6 @@ std::vector<GifFrame> LoadGifFrames(GifReader& reader)
 GifAnimation::GifAnimation() : m_background(GetSysColor(COLOR_BTNFACE))
 {
     InitializeCriticalSection(&m_lock);
-    m_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_wait = &g_systemWait;
     InterlockedIncrement(&g_liveAnimations);
 }
@@ -101,8 +100,6 @@ GifAnimation::~GifAnimation()
     }
     if (m_bmpOffscreen)
         DeleteObject(m_bmpOffscreen);
-    if (m_stopEvent)
-        CloseHandle(m_stopEvent);
     DeleteCriticalSection(&m_lock);
     InterlockedDecrement(&g_liveAnimations);
 }
@@ -115,7 +112,7 @@ LONG GifAnimation::LiveCount()
 GifAnimation* GifAnimation::Create(int width, int height)
 {
     GifAnimation* animation = new GifAnimation;
-    if (!animation->m_stopEvent || !animation->CreateSurface(width, height)) {
+    if (!animation->StopEvent() || !animation->CreateSurface(width, height)) {
         animation->Release();
         return nullptr;
     }
@@ -137,17 +134,6 @@ bool GifAnimation::CreateSurface(int width, int height)
     m_height = height;
     FillRect(0, 0, width, height, GetSysColor(COLOR_MENU));
     return true;
-}
-
-void GifAnimation::AddRef()
-{
-    InterlockedIncrement(&m_refs);
-}
-
-void GifAnimation::Release()
-{
-    if (InterlockedDecrement(&m_refs) == 0)
-        delete this;
 }
 
 void GifAnimation::AddFrame(const GifFrame& frame)
@@ -275,40 +261,6 @@ COLORREF GifAnimation::PixelAt(int x, int y)
     return GetPixel(m_dcOffscreen, x, y);
 }
 
-void GifAnimation::RequestStop()
-{
-    InterlockedExchange(&m_stop, 1);
-    SetEvent(m_stopEvent);
-}
-
-void GifAnimation::ResetStop()
-{
-    ResetEvent(m_stopEvent);
-    InterlockedExchange(&m_stop, 0);
-}
-
-HANDLE GifAnimation::StartThread()
-{
-    if (m_frames.empty())
-        return nullptr;
-    AddRef();
-    HANDLE thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
-    if (!thread) {
-        Release();
-        return nullptr;
-    }
-    ResumeThread(thread);
-    return thread;
-}
-
-DWORD WINAPI GifAnimation::ThreadProc(void* self)
-{
-    GifAnimation* animation = static_cast<GifAnimation*>(self);
-    animation->Run();
-    animation->Release();
-    return 0;
-}
-
 void GifAnimation::Run()
 {
     ApplyDisposal(m_current);
@@ -317,7 +269,7 @@ void GifAnimation::Run()
             InvalidateTarget();
         if (StopRequested())
             break;
-        m_wait->Wait(m_stopEvent, GifFrameDelayMs(m_frames[m_current].delay));
+        m_wait->Wait(StopEvent(), GifFrameDelayMs(m_frames[m_current].delay));
         if (StopRequested())
             break;
         ApplyDisposal(m_current);

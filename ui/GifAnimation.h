@@ -1,5 +1,5 @@
 // The frames and off-screen picture of a loaded animation, and the thread that plays them.
-// One object is shared by the control and its drawing thread, each holding a reference, so
+// The object is the drawing thread's worker state, shared by the control and the thread, so
 // that a thread that outlives its stop wait never draws on freed surfaces.
 #pragma once
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GifReader.h"
+#include "StoppableWorker.h"
 
 struct GifFrame : GifFrameInfo {
     IPicture* picture = nullptr; // one reference held
@@ -30,13 +31,12 @@ SIZE PictureSizeInPixels(IPicture* picture);
 // are left out. The caller owns the pictures of the frames it gets.
 std::vector<GifFrame> LoadGifFrames(GifReader& reader);
 
-class GifAnimation {
+class GifAnimation : public CWorkerState {
 public:
     // A surface of width x height filled with COLOR_MENU, background COLOR_BTNFACE, no
-    // frames; nullptr when the surface cannot be made. The caller holds the one reference.
+    // frames; nullptr when the surface cannot be made. The caller holds the one reference;
+    // a CStoppableWorker started on the object plays the frames until it is stopped.
     static GifAnimation* Create(int width, int height);
-    void AddRef();
-    void Release();
 
     void AddFrame(const GifFrame& frame); // takes over the frame's picture reference
     size_t FrameCount() const { return m_frames.size(); }
@@ -52,12 +52,6 @@ public:
     void ApplyDisposal(size_t index);
     void NextFrame();
 
-    // Starts the drawing thread (suspended, then resumed), which holds a reference of its own
-    // until it ends; nullptr when no thread could be made.
-    HANDLE StartThread();
-    void RequestStop();
-    void ResetStop();
-    bool StopRequested() const { return m_stop != 0; }
     // The window invalidated after each drawn frame; nullptr once the control lets go.
     void SetTarget(HWND window);
     void SetFrameWait(IFrameWait* wait) { m_wait = wait; }
@@ -69,7 +63,7 @@ public:
 
 private:
     GifAnimation();
-    ~GifAnimation();
+    ~GifAnimation() override;
     GifAnimation(const GifAnimation&) = delete;
     GifAnimation& operator=(const GifAnimation&) = delete;
 
@@ -79,10 +73,8 @@ private:
     void RestoreSaved();
     void FreeSaved();
     void InvalidateTarget();
-    void Run();
-    static DWORD WINAPI ThreadProc(void* self);
+    void Run() override;
 
-    volatile LONG m_refs = 1;
     CRITICAL_SECTION m_lock;
     int m_width = 0, m_height = 0;
     COLORREF m_background;
@@ -93,8 +85,6 @@ private:
     int m_saveLeft = 0, m_saveTop = 0, m_saveWidth = 0, m_saveHeight = 0;
     std::vector<GifFrame> m_frames;
     size_t m_current = 0;
-    volatile LONG m_stop = 0;
-    HANDLE m_stopEvent = nullptr;
     HWND m_target = nullptr;
     IFrameWait* m_wait = nullptr;
 };

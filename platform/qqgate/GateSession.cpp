@@ -2,10 +2,11 @@
 #include "GateSession.h"
 #include "zycommon.h"
 
-#include <process.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <utility>
 
 namespace {
 
@@ -65,19 +66,77 @@ bool GateScript::Load(const char* path, int kind)
     return true;
 }
 
-CGateSession::CGateSession(int kind, const char* scriptName) : m_kind(kind), m_scriptName(scriptName), m_own()
+// The login thread's state: what it answers with, and the sink it reaches while attached.
+class CGateLogin : public CWorkerState {
+public:
+    CGateLogin(int kind, std::string scriptPath, IGatewaySink* sink, const GateContact& own, const char* password)
+        : m_kind(kind), m_scriptPath(std::move(scriptPath)), m_sink(sink), m_own(own), m_password(password)
+    {
+        InitializeCriticalSection(&m_lock);
+    }
+    // Waits for a running callback; none comes after.
+    void Detach()
+    {
+        EnterCriticalSection(&m_lock);
+        m_sink = nullptr;
+        LeaveCriticalSection(&m_lock);
+    }
+
+private:
+    ~CGateLogin() override { DeleteCriticalSection(&m_lock); }
+    void Run() override;
+    // Runs call with the sink while attached and not stopped.
+    template <typename Call> void Tell(Call call)
+    {
+        EnterCriticalSection(&m_lock);
+        if (m_sink && !StopRequested())
+            call(m_sink);
+        LeaveCriticalSection(&m_lock);
+    }
+
+    int m_kind;
+    std::string m_scriptPath;
+    IGatewaySink* m_sink;
+    GateContact m_own;
+    std::string m_password;
+    CRITICAL_SECTION m_lock;
+};
+
+void CGateLogin::Run()
 {
-    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    GateScript script;
+    script.Load(m_scriptPath.c_str(), m_kind);
+    if (WaitForStop(script.delayMs) || script.answer == GateScript::ANSWER_SILENT)
+        return;
+    bool ok = script.answer == GateScript::ANSWER_OK && (!script.hasPassword || script.password == m_password);
+    Tell([ok](IGatewaySink* sink) { sink->OnLogin(ok ? 0 : 1, 0); });
+    if (!ok || !script.sendList)
+        return;
+    // The list as the gateway hands it over: a ring through a head node.
+    GateContactNode head = {};
+    head.next = head.prev = &head;
+    for (const GateContact& c : script.friends) {
+        GateContactNode* node = new GateContactNode{&head, head.prev, c};
+        head.prev->next = node;
+        head.prev = node;
+    }
+    Tell([&head](IGatewaySink* sink) { sink->OnGotContactList(&head, 0); });
+    for (GateContactNode* n = head.next; n != &head;) {
+        GateContactNode* next = n->next;
+        delete n;
+        n = next;
+    }
 }
+
+CGateSession::CGateSession(int kind, const char* scriptName) : m_kind(kind), m_scriptName(scriptName) {}
 
 CGateSession::~CGateSession()
 {
-    SetEvent(m_stop);
-    if (m_thread) {
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-    }
-    CloseHandle(m_stop);
+    if (!m_login)
+        return;
+    m_login->Detach();
+    m_worker.Stop();
+    m_login->Release();
 }
 
 std::string CGateSession::ScriptPath() const
@@ -92,48 +151,14 @@ std::string CGateSession::ScriptPath() const
 
 bool CGateSession::Login(const GateContact* own, const char* password)
 {
-    if (!own || !m_sink || m_thread)
+    if (!own || !m_sink || m_login)
         return false;
-    m_own = *own;
-    m_password = password ? password : "";
-    m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadProc, this, 0, nullptr));
-    return m_thread != nullptr;
+    m_login = new CGateLogin(m_kind, ScriptPath(), m_sink, *own, password ? password : "");
+    return m_worker.Start(m_login);
 }
 
-unsigned __stdcall CGateSession::ThreadProc(void* self)
+void CGateSession::Logout()
 {
-    static_cast<CGateSession*>(self)->Run();
-    return 0;
-}
-
-bool CGateSession::Wait(DWORD ms) { return WaitForSingleObject(m_stop, ms) == WAIT_TIMEOUT; }
-
-void CGateSession::Run()
-{
-    GateScript script;
-    script.Load(ScriptPath().c_str(), m_kind);
-    if (!Wait(script.delayMs))
-        return;
-    if (script.answer == GateScript::ANSWER_SILENT) {
-        WaitForSingleObject(m_stop, INFINITE);
-        return;
-    }
-    bool ok = script.answer == GateScript::ANSWER_OK && (!script.hasPassword || script.password == m_password);
-    m_sink->OnLogin(ok ? 0 : 1, 0);
-    if (!ok || !script.sendList || !Wait(0))
-        return;
-    // The list as the gateway hands it over: a ring through a head node.
-    GateContactNode head = {};
-    head.next = head.prev = &head;
-    for (const GateContact& c : script.friends) {
-        GateContactNode* node = new GateContactNode{&head, head.prev, c};
-        head.prev->next = node;
-        head.prev = node;
-    }
-    m_sink->OnGotContactList(&head, 0);
-    for (GateContactNode* n = head.next; n != &head;) {
-        GateContactNode* next = n->next;
-        delete n;
-        n = next;
-    }
+    if (m_login)
+        m_login->RequestStop();
 }

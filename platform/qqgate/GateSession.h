@@ -11,6 +11,7 @@
 // ZY_MSNGATE_SCRIPT, else "qqgate.script" or "msngate.script" in the program folder.
 #pragma once
 #include "Gateway.h"
+#include "StoppableWorker.h"
 
 #include <windows.h>
 #include <string>
@@ -29,27 +30,26 @@ struct GateScript {
     bool Load(const char* path, int kind);
 };
 
+class CGateLogin;
+
 class CGateSession {
 public:
     CGateSession(int kind, const char* scriptName);
-    ~CGateSession();  // stops and waits for the login thread
+    // Detaches the sink and stops the login thread (bounded wait; a thread that outlives it
+    // ends on its own and reaches no sink).
+    ~CGateSession();
 
     void SetSink(IGatewaySink* sink) { m_sink = sink; }
     bool Login(const GateContact* own, const char* password);
     // Ends the session: nothing more comes through the sink once a running callback returns.
-    void Logout() { SetEvent(m_stop); }
+    void Logout();
 
 private:
-    static unsigned __stdcall ThreadProc(void* self);
-    void Run();
-    bool Wait(DWORD ms);  // false when stopped meanwhile
     std::string ScriptPath() const;
 
     int m_kind;
     std::string m_scriptName;
     IGatewaySink* m_sink = nullptr;
-    GateContact m_own;
-    std::string m_password;
-    HANDLE m_stop;
-    HANDLE m_thread = nullptr;
+    CGateLogin* m_login = nullptr; // one reference, once Login started it
+    CStoppableWorker m_worker;
 };

@@ -157,17 +157,15 @@ TEST_F(GifAnimationTest, ThreadWaitsEachFramesDelay)
     ASSERT_EQ(5u, m_animation->FrameCount());
     RecordingWait wait(6);
     m_animation->SetFrameWait(&wait);
-    HANDLE thread = m_animation->StartThread();
-    ASSERT_NE(nullptr, thread);
+    CStoppableWorker worker;
+    ASSERT_TRUE(worker.Start(m_animation));
     ASSERT_TRUE(wait.WaitUntilReached());
     EXPECT_EQ((std::vector<DWORD>{100, 100, 500, 100, 70, 100}), wait.Delays());
     // Held in the sixth wait: the first frame again, drawn after the wrap-around.
     EXPECT_EQ(0u, m_animation->CurrentFrame());
     EXPECT_EQ(kRed, m_animation->PixelAt(3, 3));
 
-    m_animation->RequestStop();
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
-    CloseHandle(thread);
+    EXPECT_TRUE(worker.Stop(5000));
 }
 
 TEST_F(GifAnimationTest, StoppedThreadResumesAtItsFrame)
@@ -180,22 +178,18 @@ TEST_F(GifAnimationTest, StoppedThreadResumesAtItsFrame)
     Load(gif);
     RecordingWait first(2);
     m_animation->SetFrameWait(&first);
-    HANDLE thread = m_animation->StartThread();
+    CStoppableWorker worker;
+    ASSERT_TRUE(worker.Start(m_animation));
     ASSERT_TRUE(first.WaitUntilReached());
-    m_animation->RequestStop();
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
-    CloseHandle(thread);
+    ASSERT_TRUE(worker.Stop(5000));
     EXPECT_EQ(1u, m_animation->CurrentFrame()); // stopped in the second frame's delay
 
-    m_animation->ResetStop();
     RecordingWait second(1);
     m_animation->SetFrameWait(&second);
-    thread = m_animation->StartThread();
+    ASSERT_TRUE(worker.Start(m_animation));
     ASSERT_TRUE(second.WaitUntilReached());
     EXPECT_EQ(std::vector<DWORD>{200}, second.Delays());
-    m_animation->RequestStop();
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
-    CloseHandle(thread);
+    ASSERT_TRUE(worker.Stop(5000));
 }
 
 TEST_F(GifAnimationTest, ThreadThatOutlivesItsOwnerKeepsTheSurfaces)
@@ -204,18 +198,18 @@ TEST_F(GifAnimationTest, ThreadThatOutlivesItsOwnerKeepsTheSurfaces)
     LONG before = GifAnimation::LiveCount();
     StuckWait stuck;
     m_animation->SetFrameWait(&stuck);
-    HANDLE thread = m_animation->StartThread();
+    CStoppableWorker worker;
+    ASSERT_TRUE(worker.Start(m_animation));
     ASSERT_TRUE(stuck.WaitUntilEntered());
-    m_animation->RequestStop();
-    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(thread, 0));
+    EXPECT_FALSE(worker.Stop(0));
     m_animation->SetTarget(nullptr);
     m_animation->Release(); // the owner lets go while the thread still runs
     m_animation = nullptr;
     EXPECT_EQ(before, GifAnimation::LiveCount());
 
     stuck.Release();
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
-    CloseHandle(thread);
+    for (int i = 0; i < 500 && GifAnimation::LiveCount() != before - 1; ++i)
+        Sleep(10);
     EXPECT_EQ(before - 1, GifAnimation::LiveCount());
 }
 
