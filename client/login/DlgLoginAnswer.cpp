@@ -101,7 +101,7 @@ void CDlgLogin::SetUpSession(zylib::CRespond* answer, unsigned __int64 uid)
     CreateUserFolders(g_strAppPath, uid);
 
     OpenUserBook(number, m_strPassword);
-    ConnectUserBook(atoi(answer->GetField("adresslistver")));
+    ConnectUserBook(ParseBookVersion(answer->GetField("adresslistver")));
     CDlgUser* user = frame ? frame->m_pDlgUser : nullptr;
     if (user)
         user->ShowWindow(SW_SHOW);

@@ -128,6 +128,21 @@ bool StartPhotoDownloadThread(const char* url, const char* localPath)
     return true;
 }
 
+unsigned ParseBookVersion(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    unsigned __int64 value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return 0;
+        value = value * 10 + (*p - '0');
+        if (value > 0xFFFFFFFFULL)
+            return 0;
+    }
+    return static_cast<unsigned>(value);
+}
+
 bool BuildOwnCardRequest(CRequest& request, unsigned __int64 uid)
 {
     return request.SetCommand(CMD_QUERY_USER) && request.SetUint16("type", QUERY_USER_OWN_CARD) &&

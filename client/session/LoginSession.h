@@ -29,6 +29,9 @@ CString RegistrationQuestion(const LoginFailure& failure);
 const unsigned __int64 LOGIN_UID_LIMIT = 100000000000ULL;
 // The answer's "uid": false when it is not a decimal number below LOGIN_UID_LIMIT.
 bool ParseLoginUid(const char* text, unsigned __int64* uid);
+// The service's address-book version ("adresslistver"): an unsigned 32-bit decimal; 0 for
+// empty, malformed or larger texts.
+unsigned ParseBookVersion(const char* text);
 
 CString UserNumberText(unsigned __int64 uid);
 // <app><uid>\ and the photo's two places: <app><uid>.bmp while downloading,

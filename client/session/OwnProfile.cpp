@@ -145,7 +145,7 @@ bool LoadOwnProfile(CGlobalDb* db, OwnProfile& p, const char* number)
         return false;
     CopyProfileText(p.nikename, sizeof(p.nikename), rs.GetField(NIKENAME));
     CopyProfileText(p.company, sizeof(p.company), rs.GetField(COMPANY));
-    p.uid = static_cast<unsigned __int64>(rs.GetFieldInt64(ZYUID, 0));
+    p.uid = rs.GetFieldUint64(ZYUID, 0);
     CopyProfileText(p.homephone, sizeof(p.homephone), rs.GetField(HOMEPHONE1));
     CopyProfileText(p.officephone, sizeof(p.officephone), rs.GetField(HOMEPHONE2));
     CopyProfileText(p.mobile1, sizeof(p.mobile1), rs.GetField(MOBILE1));

@@ -5,7 +5,7 @@
 // Opens the book of user number with the password the user typed.
 void OpenUserBook(const char* number, const char* password);
 // Gives the book the protocol client and, when not 0, the service's book version.
-void ConnectUserBook(int serverBookVersion);
+void ConnectUserBook(unsigned serverBookVersion);
 // The owner of the book's message store.
 void SetUserBookOwner(const char* number);
 void SetUserBookPlaceholderMail(const char* address);

@@ -78,7 +78,7 @@ void FillContactRecord(const CDbRecordset& rs, ContactRecord* record)
     if (rs.IsEOF())
         return;
     record->id = rs.GetFieldInt(IDKEY, 0);
-    record->zyuid = static_cast<unsigned __int64>(rs.GetFieldInt64(ZYUID, 0));
+    record->zyuid = rs.GetFieldUint64(ZYUID, 0);
     char name[9];
     CopyBytes(name, rs.GetField(NIKENAME));
     memcpy(record->nikename, name, sizeof(name));

@@ -3,6 +3,7 @@
 #include "Pinyin.h"
 
 #include <algorithm>
+#include <limits.h>
 #include <stdlib.h>
 
 namespace {
@@ -85,33 +86,96 @@ bool CBookDb::CreateBookSchema(CSqlDb& db)
            db.Exec(meta);
 }
 
+namespace {
+
+// Every object of a database's schema with its SQL text, in a fixed order.
+CString SchemaText(CSqlDb& db)
+{
+    CString text;
+    CSqlStmt st(db.Handle(), "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_master ORDER BY type, name");
+    while (st.Step())
+        text += st.Text(0) + "|" + st.Text(1) + "|" + st.Text(2) + "|" + st.Text(3) + "\n";
+    return text;
+}
+
+} // namespace
+
 bool CBookDb::IsValidBookSchema(CSqlDb& db)
 {
+    // Nothing of the file is queried before its schema is known to be the store's own: a view
+    // or trigger in it would run.
+    static const CString expected = [] {
+        CSqlDb reference;
+        CBookDb maker;
+        return reference.Open(":memory:") && maker.CreateBookSchema(reference) ? SchemaText(reference) : CString();
+    }();
+    if (expected.IsEmpty() || SchemaText(db) != expected)
+        return false;
     CSqlStmt check(db.Handle(), "PRAGMA quick_check");
     if (!check.Step() || check.Text(0) != "ok")
         return false;
     CSqlStmt format(db.Handle(), "SELECT value FROM bookinfo WHERE key = 'format'");
     if (!format.Step() || format.Text(0) != kBookFormat)
         return false;
-    std::vector<CString> columns = db.TableColumns("contacts");
-    if (columns.size() != BOOK_COLUMN_COUNT)
-        return false;
-    for (int i = 0; i < BOOK_COLUMN_COUNT; ++i)
-        if (columns[i].CompareNoCase(g_bookColumns[i].name) != 0)
-            return false;
-    std::vector<CString> groups = db.TableColumns("groups");
-    return groups.size() == 4;
+    return true;
+}
+
+CBookDb::ContentSnapshot CBookDb::TakeSnapshot(CSqlDb& db)
+{
+    ContentSnapshot shot;
+    CSqlStmt contacts(db.Handle(), "SELECT " + ContactColumnList() + " FROM contacts");
+    while (contacts.Step()) {
+        CString row;
+        for (int i = 1; i < BOOK_COLUMN_COUNT; ++i)
+            if (!IsPresenceColumn(i))
+                row += contacts.Text(i) + "\x1f";
+        shot.contacts[static_cast<int>(contacts.Int(IDKEY))] = row;
+    }
+    CSqlStmt groups(db.Handle(), "SELECT GROUPNO, GROUPNAME, SORTID, EXPAND FROM groups");
+    while (groups.Step())
+        shot.groups[static_cast<int>(groups.Int(0))] = groups.Text(1) + "\x1f" + groups.Text(2) + "\x1f" + groups.Text(3);
+    return shot;
+}
+
+namespace {
+
+void DiffRows(const std::map<int, CString>& before, const std::map<int, CString>& after, int added, int deleted,
+              int changed, std::vector<std::pair<int, int>>& out)
+{
+    for (const auto& row : before) {
+        auto now = after.find(row.first);
+        if (now == after.end())
+            out.emplace_back(deleted, row.first);
+        else if (now->second != row.second)
+            out.emplace_back(changed, row.first);
+    }
+    for (const auto& row : after)
+        if (!before.count(row.first))
+            out.emplace_back(added, row.first);
+}
+
+} // namespace
+
+void CBookDb::DiffSnapshots(const ContentSnapshot& before, const ContentSnapshot& after, Notices& out)
+{
+    std::vector<std::pair<int, int>> changes;
+    DiffRows(before.groups, after.groups, BOOK_GROUP_ADDED, BOOK_GROUP_DELETED, BOOK_GROUP_CHANGED, changes);
+    DiffRows(before.contacts, after.contacts, BOOK_CONTACT_ADDED, BOOK_CONTACT_DELETED, BOOK_CONTACT_CHANGED,
+             changes);
+    for (const auto& c : changes)
+        out.push_back({c.first, c.second});
 }
 
 CBookDb::FillState& CBookDb::ThreadState() { return m_fill[GetCurrentThreadId()]; }
 
-void CBookDb::ResetWriteState()
+void CBookDb::ResetBatch()
 {
-    m_fill.clear();
-    m_txDepth = 0;
+    // Only the batch's own thread gets here (every other thread waits for the batch lock).
+    for (; m_txDepth > 0; --m_txDepth)
+        m_batchLock.unlock();
+    m_txThread = 0;
     m_deferred.clear();
-    m_silentChange = false;
-    m_silentFirstNew = 0;
+    m_silent = m_silentBeforeBatch = SilentChanges();
 }
 
 bool CBookDb::SelectWhere(CDbRecordset& rs, const char* where, ContactOrder order,
@@ -145,13 +209,28 @@ bool CBookDb::SelectContactById(CDbRecordset& rs, int id)
     return SelectWhere(rs, "IDKEY = ?", ORDER_NONE, {text});
 }
 
+namespace {
+
+// The stored text of a user id (as "%I64u" writes it), or empty for 0 and malformed ids.
+CString UidKey(const char* uidText)
+{
+    unsigned __int64 uid;
+    CString key;
+    if (ParseUnsignedDecimal(uidText, &uid) && uid != 0)
+        key.Format("%I64u", uid);
+    return key;
+}
+
+} // namespace
+
 bool CBookDb::SelectContactByUid(CDbRecordset& rs, const char* uidText)
 {
-    if (!uidText || !*uidText) {
+    CString key = UidKey(uidText);
+    if (key.IsEmpty()) {
         rs.Reset();
         return false;
     }
-    return SelectWhere(rs, "ZYUID = ?", ORDER_NONE, {uidText});
+    return SelectWhere(rs, "ZYUID = ?", ORDER_NONE, {key});
 }
 
 int CBookDb::FindContactByUid(const char* uidText, int)
@@ -247,7 +326,7 @@ bool CBookDb::InsertNew(int notify, int, int)
     Notices out;
     bool ok;
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        WriteLock hold(*this);
         FillState& state = ThreadState();
         std::map<int, CString> fields = state.newFields;
         state.newFields.clear();
@@ -316,7 +395,7 @@ bool CBookDb::UpdateIds(const std::vector<int>& ids, int notify)
     Notices out;
     bool ok = false;
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        WriteLock hold(*this);
         FillState& state = ThreadState();
         std::map<int, CString> fields = state.updateFields;
         if (fields.empty() || ids.empty())
@@ -353,31 +432,23 @@ bool CBookDb::UpdateIds(const std::vector<int>& ids, int notify)
     return ok;
 }
 
-bool CBookDb::UpdateByKey(const char* key, int notify)
+bool CBookDb::UpdateByKey(const char* idText, int notify)
 {
     __int64 id;
-    if (!ParseDecimal(key, &id))
+    if (!ParseDecimal(idText, &id) || id <= 0 || id > INT_MAX)
         return false;
-    std::vector<int> ids;
-    {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
-        CSqlStmt st(m_book.Handle(), "SELECT 1 FROM contacts WHERE IDKEY = ?");
-        if (st.Bind(1, id).Step())
-            ids.push_back(static_cast<int>(id));
-        else
-            ids = IdsOfUid(key);
-    }
-    return UpdateIds(ids, notify);
+    return UpdateIds({static_cast<int>(id)}, notify);
 }
 
 bool CBookDb::UpdateByUid(const char* uidText, int notify)
 {
-    if (!uidText || !*uidText)
+    CString key = UidKey(uidText);
+    if (key.IsEmpty())
         return false;
     std::vector<int> ids;
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        ids = IdsOfUid(uidText);
+        ids = IdsOfUid(key);
     }
     return UpdateIds(ids, notify);
 }
@@ -390,7 +461,7 @@ bool CBookDb::DeleteContact(const char* idText, int notify, int)
     Notices out;
     bool ok;
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        WriteLock hold(*this);
         CSqlStmt st(m_book.Handle(), "DELETE FROM contacts WHERE IDKEY = ?");
         ok = st.Bind(1, id).Run() && m_book.Changes() > 0;
         if (ok) {
@@ -407,9 +478,18 @@ bool CBookDb::DeleteContact(const char* idText, int notify, int)
 
 bool CBookDb::BeginTransaction()
 {
+    // Kept locked until the matching EndTransaction: other threads' writes wait for the batch.
+    m_batchLock.lock();
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    if (m_txDepth == 0 && !m_book.Exec("BEGIN IMMEDIATE"))
-        return false;
+    if (m_txDepth == 0) {
+        if (!m_book.Exec("BEGIN IMMEDIATE")) {
+            m_batchLock.unlock();
+            return false;
+        }
+        m_txThread = GetCurrentThreadId();
+        m_silentBeforeBatch = m_silent;
+        OnBatchBegun();
+    }
     ++m_txDepth;
     return true;
 }
@@ -417,37 +497,39 @@ bool CBookDb::BeginTransaction()
 bool CBookDb::EndTransaction(int commit)
 {
     Notices out;
-    bool ok = true;
+    bool ok;
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_txDepth == 0 || m_txThread != GetCurrentThreadId())
+            return false;
         if (m_txDepth > 1) {
             --m_txDepth;
+            m_batchLock.unlock();
             return true;
         }
-        if (m_txDepth == 1) {
-            m_txDepth = 0;
-            ok = commit && m_book.Exec("COMMIT");
-            if (ok) {
-                OnCommitted();
-            } else {
-                if (commit)
-                    SetError(2, "%s", m_book.LastError().GetString());
-                m_book.Exec("ROLLBACK");
-            }
-        }
-        if (ok && commit) {
+        ok = commit && m_book.Exec("COMMIT");
+        if (ok) {
+            OnCommitted();
             out.swap(m_deferred);
-            if (m_silentFirstNew > 0)
-                out.push_back({BOOK_BATCH_ADDED, m_silentFirstNew});
-            else if (m_silentChange)
+            if (m_silent.firstNewId > 0)
+                out.push_back({BOOK_BATCH_ADDED, m_silent.firstNewId});
+            else if (m_silent.any)
                 out.push_back({BOOK_GROUP_CHANGED, 0});
+            m_silent = SilentChanges();
+        } else {
+            if (commit)
+                SetError(2, "%s", m_book.LastError().GetString());
+            m_book.Exec("ROLLBACK");
+            m_silent = m_silentBeforeBatch;
+            OnRolledBack();
         }
         m_deferred.clear();
-        m_silentChange = false;
-        m_silentFirstNew = 0;
+        m_txDepth = 0;
+        m_txThread = 0;
+        m_batchLock.unlock();
     }
     Post(out);
-    return ok && commit;
+    return ok;
 }
 
 void CBookDb::Announce(int code, LPARAM value, Notices& out)
@@ -460,9 +542,9 @@ void CBookDb::Announce(int code, LPARAM value, Notices& out)
 
 void CBookDb::AnnounceSilentChange(int firstNewId)
 {
-    m_silentChange = true;
-    if (firstNewId > 0 && m_silentFirstNew == 0)
-        m_silentFirstNew = firstNewId;
+    m_silent.any = true;
+    if (firstNewId > 0 && m_silent.firstNewId == 0)
+        m_silent.firstNewId = firstNewId;
 }
 
 void CBookDb::RegisterNotifyWindow(int code, HWND window)

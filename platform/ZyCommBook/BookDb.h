@@ -30,6 +30,7 @@ public:
     // Selects return false when they find nothing (rs.QueryFailed() tells a failed query).
     bool SelectContactByKey(CDbRecordset& rs, const char* idText);
     bool SelectContactById(CDbRecordset& rs, int id);
+    // User ids are unsigned 64-bit decimal texts; 0 and malformed texts find nothing.
     bool SelectContactByUid(CDbRecordset& rs, const char* uidText);
     int FindContactByUid(const char* uidText, int reserved = 0);  // contact id, 0 for none
     CString GetContactName(int id);
@@ -56,18 +57,21 @@ public:
     void ClearUpdate();
     void SetUpdateField(int column, const char* text);
     void SetUpdateIntField(int column, int value);
-    // key: a contact id, or, when no contact has that id, a user id (every contact of it).
-    // A change of presence columns only posts BOOK_CONTACT_STATUS whatever notify says and
-    // is no change of the book; other changes post BOOK_CONTACT_CHANGED when notify is set.
-    bool UpdateByKey(const char* key, int notify = 1);
+    // UpdateByKey changes the contact of a contact id, UpdateByUid every contact of a user id
+    // (0 or a malformed id changes nothing). A change of presence columns only posts
+    // BOOK_CONTACT_STATUS whatever notify says and is no change of the book; other changes
+    // post BOOK_CONTACT_CHANGED when notify is set.
+    bool UpdateByKey(const char* idText, int notify = 1);
     bool UpdateByUid(const char* uidText, int notify = 1);
     // notify as for InsertNew (BOOK_CONTACT_DELETED); the row is always removed for good.
     bool DeleteContact(const char* idText, int notify = 1, int save = 1);
 
-    // Batches: nested pairs; the outermost EndTransaction commits (commit 1) or rolls back
-    // (commit 0). Notices of the batch are posted after the commit and dropped on a roll-back.
+    // Batches: nested pairs on one thread; the outermost EndTransaction commits (commit 1) or
+    // rolls back (commit 0). Notices of the batch are posted after the commit and dropped on
+    // a roll-back. While a batch is open, the writes of other threads (and reopening the
+    // book) wait until it has ended; their reads go on.
     bool BeginTransaction();
-    bool EndTransaction(int commit = 1);
+    bool EndTransaction(int commit = 1);  // false from a thread without an open batch
 
     // WM_BOOK_CHANGED to window for code (BOOK_ALL_CODES: every code). Registering again
     // changes nothing; a window gets one notice per change.
@@ -83,18 +87,44 @@ protected:
 
     // Called with the lock held after a change of the book's content (not of presence only).
     virtual void OnContentChanged() {}
-    // Called with the lock held after the outermost EndTransaction committed.
+    // Called with the lock held when the outermost batch begins, after it committed, and
+    // after it was rolled back.
+    virtual void OnBatchBegun() {}
     virtual void OnCommitted() {}
+    virtual void OnRolledBack() {}
     bool InTransaction() const { return m_txDepth > 0; }
+
+    // Held for every write: waits while another thread's batch is open, then takes m_lock.
+    class WriteLock {
+    public:
+        explicit WriteLock(CBookDb& db) : m_batch(db.m_batchLock), m_hold(db.m_lock) {}
+
+    private:
+        std::lock_guard<std::recursive_mutex> m_batch;
+        std::lock_guard<std::recursive_mutex> m_hold;
+    };
     void SetQuiet(bool quiet) { m_quiet = quiet; }  // post no notices at all
 
+    // The contents of a book as rows of text by contact id and group number (presence
+    // columns left out), to tell what replacing the book changed.
+    struct ContentSnapshot {
+        std::map<int, CString> contacts;
+        std::map<int, CString> groups;
+    };
+    static ContentSnapshot TakeSnapshot(CSqlDb& db);
+    // A notice per group and contact that was added, deleted or changed from before to after.
+    static void DiffSnapshots(const ContentSnapshot& before, const ContentSnapshot& after, Notices& out);
+
     bool CreateBookSchema(CSqlDb& db);
+    // Only the store's own tables with their exact columns, checked before anything in the
+    // file is queried, then the format and the file's integrity.
     static bool IsValidBookSchema(CSqlDb& db);
     void Announce(int code, LPARAM value, Notices& out);  // lock held
     void AnnounceSilentChange(int firstNewId);            // lock held
     void Post(const Notices& notices);                    // lock not held
-    void ResetWriteState();                               // lock held
+    void ResetBatch();                                    // lock held
 
+    std::recursive_mutex m_batchLock;  // held by the thread of an open batch, taken before m_lock
     std::recursive_mutex m_lock;
     CSqlDb m_book;   // contacts, groups and the book's own values
     CSqlDb m_local;  // what stays on this machine only (per-user database)
@@ -115,9 +145,16 @@ private:
 
     std::map<DWORD, FillState> m_fill;
     int m_txDepth = 0;
+    DWORD m_txThread = 0;
     Notices m_deferred;
-    bool m_silentChange = false;
-    int m_silentFirstNew = 0;
+    // Changes posted without a notice of their own, announced by the next batch end; kept
+    // as they were before a batch that is rolled back.
+    struct SilentChanges {
+        bool any = false;
+        int firstNewId = 0;
+    };
+    SilentChanges m_silent;
+    SilentChanges m_silentBeforeBatch;
 
     bool m_quiet = false;
     std::mutex m_notifyLock;

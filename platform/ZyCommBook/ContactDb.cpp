@@ -1,5 +1,7 @@
 // The per-user address book: its files, synchronisation state, groups and seen mail.
 #include "ContactDb.h"
+#include "BookProtocol.h"
+#include "ZyCommands.h"
 
 #include <string.h>
 
@@ -9,7 +11,9 @@ const char kWorkFile[] = "Data\\CommBook.work";
 const char kLocalFile[] = "Data\\Local.data";
 // Values of the synchronisation kept in the local file.
 const char kKeyFileHash[] = "_bookFileHash";
-const char kKeyDirty[] = "_bookDirty";
+const char kKeyDirty[] = "_bookDirty";      // Marks::changed
+const char kKeyUnsaved[] = "_bookUnsaved";  // Marks::unsaved
+const char kSessionWindowClass[] = "ZyBookSession";
 
 // FNV-1a of the file's bytes as hexadecimal text; empty when the file cannot be read.
 CString FileHash(const char* path)
@@ -44,6 +48,8 @@ CContactDb::CContactDb(int notify) : CBookDb(true), m_notify(notify != 0), m_mes
 CContactDb::~CContactDb()
 {
     Close();
+    if (m_sessionWindow)
+        DestroyWindow(m_sessionWindow);
 }
 
 void CContactDb::SetBaseDir(const char* dir)
@@ -59,7 +65,7 @@ bool CContactDb::SetUser(const char* uid, const char*)
     // The user id names a folder: digits only.
     if (!uid || !*uid || strlen(uid) > 20 || strspn(uid, "0123456789") != strlen(uid))
         return false;
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    WriteLock hold(*this);
     if (m_uid != uid)
         Close();  // the book of the previous user is written to that user's folder
     m_uid = uid;
@@ -72,13 +78,14 @@ CString CContactDb::GetBookFile() const { return GetUserFolder() + "CommBook.dat
 
 bool CContactDb::Open()
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    WriteLock hold(*this);
     if (m_uid.IsEmpty()) {
         SetError(1, "no user");
         return false;
     }
     Close();
-    m_fileRefused = false;
+    m_fileResult = BOOK_FILE_OWN;
+    m_fileChanges.clear();
     if (!OpenFiles()) {
         SetError(2, "cannot open the address book of %s", m_uid.GetString());
         Close();
@@ -104,20 +111,24 @@ bool CContactDb::OpenFiles()
     m_book.Close();
     DeleteFileA(work);
     StoreValue(kKeyFileHash, "");
+    WriteMarks(Marks());
     return m_book.Open(work) && CreateBookSchema(m_book);
 }
 
 void CContactDb::Close()
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    if (m_book.IsOpen() && InTransaction())
+    WriteLock hold(*this);
+    if (m_book.IsOpen() && InTransaction()) {
         m_book.Exec("ROLLBACK");
-    if (m_book.IsOpen() && m_exportNeeded)
+        OnRolledBack();
+    }
+    // A file replaced from outside is left for the next Open to take or refuse.
+    if (m_book.IsOpen() && m_local.IsOpen() && ReadMarks().unsaved && !FileReplaced())
         ExportBook();
     m_book.Close();
     m_local.Close();
-    ResetWriteState();
-    m_exportNeeded = m_flushAfterCommit = false;
+    ResetBatch();
+    m_flushAfterCommit = false;
 }
 
 CString CContactDb::StoredValue(const char* key)
@@ -129,6 +140,35 @@ CString CContactDb::StoredValue(const char* key)
 
 void CContactDb::StoreValue(const char* key, const char* value) { m_settings.Insert(key, value, "", ""); }
 
+CContactDb::Marks CContactDb::ReadMarks()
+{
+    Marks marks;
+    marks.changed = StoredValue(kKeyDirty) == "1";
+    marks.unsaved = StoredValue(kKeyUnsaved) == "1";
+    return marks;
+}
+
+void CContactDb::WriteMarks(const Marks& marks)
+{
+    StoreValue(kKeyDirty, marks.changed ? "1" : "0");
+    StoreValue(kKeyUnsaved, marks.unsaved ? "1" : "0");
+}
+
+void CContactDb::MarkUnsaved()
+{
+    Marks marks = ReadMarks();
+    if (!marks.unsaved) {
+        marks.unsaved = true;
+        WriteMarks(marks);
+    }
+}
+
+bool CContactDb::FileReplaced()
+{
+    CString hash = FileHash(GetBookFile());
+    return !hash.IsEmpty() && hash != StoredValue(kKeyFileHash);
+}
+
 void CContactDb::SyncWithFile()
 {
     CString file = GetBookFile();
@@ -137,27 +177,51 @@ void CContactDb::SyncWithFile()
         ExportBook();
         return;
     }
-    if (hash == StoredValue(kKeyFileHash))
-        return;
-    m_fileRefused = false;
-    if (ImportBook()) {
-        StoreValue(kKeyFileHash, hash);
-        StoreValue(kKeyDirty, "0");
-        m_exportNeeded = false;
-        m_importedUnannounced = true;
+    if (hash == StoredValue(kKeyFileHash)) {
+        // The working copy is the truth: after a crash it holds changes the file lacks.
+        if (ReadMarks().unsaved)
+            ExportBook();
         return;
     }
-    m_fileRefused = true;
-    SetError(3, "%s is not an address book; the book in use is kept", file.GetString());
+    if (ReadMarks().changed) {
+        RefuseFile(BOOK_FILE_CHANGES_PENDING);
+        return;
+    }
+    Notices changes;
+    if (!ImportBook(changes)) {
+        RefuseFile(BOOK_FILE_NOT_A_BOOK);
+        return;
+    }
+    StoreValue(kKeyFileHash, hash);
+    WriteMarks(Marks());
+    m_fileResult = BOOK_FILE_TAKEN;
+    m_fileChanges.insert(m_fileChanges.end(), changes.begin(), changes.end());
+}
+
+void CContactDb::RefuseFile(BookFileResult why)
+{
+    m_fileResult = why;
+    if (why == BOOK_FILE_CHANGES_PENDING) {
+        SetError(3, "%s arrived while local changes wait for their upload; the book in use is kept",
+                 GetBookFile().GetString());
+        // The next upload must go above the copy the service holds.
+        RaiseVersion();
+    } else {
+        SetError(3, "%s is not an address book; the book in use is kept", GetBookFile().GetString());
+    }
     ExportBook();
 }
 
-bool CContactDb::ImportBook()
+bool CContactDb::ImportBook(Notices& changes)
 {
     CSqlDb in;
     if (!in.Open(GetBookFile(), true) || !IsValidBookSchema(in))
         return false;
-    return m_book.CopyFrom(in);
+    ContentSnapshot before = TakeSnapshot(m_book);
+    if (!m_book.CopyFrom(in))
+        return false;
+    DiffSnapshots(before, TakeSnapshot(m_book), changes);
+    return true;
 }
 
 bool CContactDb::ExportBook()
@@ -177,76 +241,83 @@ bool CContactDb::ExportBook()
         return false;
     }
     StoreValue(kKeyFileHash, FileHash(file));
-    m_exportNeeded = false;
+    Marks marks = ReadMarks();
+    marks.unsaved = false;
+    WriteMarks(marks);
     return true;
 }
 
 bool CContactDb::Flush()
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    WriteLock hold(*this);
     if (!m_book.IsOpen())
         return false;
     if (InTransaction()) {
         m_flushAfterCommit = true;
         return true;
     }
+    // A replaced file is taken or refused first, so that the file holds the latest change.
+    if (FileReplaced())
+        SyncWithFile();
     bool missing = GetFileAttributesA(GetBookFile()) == INVALID_FILE_ATTRIBUTES;
-    return (!m_exportNeeded && !missing) || ExportBook();
+    return (!ReadMarks().unsaved && !missing) || ExportBook();
 }
+
+void CContactDb::OnBatchBegun() { m_marksBeforeBatch = ReadMarks(); }
 
 void CContactDb::OnCommitted()
 {
     if (m_flushAfterCommit) {
         m_flushAfterCommit = false;
-        if (m_exportNeeded)
+        if (ReadMarks().unsaved)
             ExportBook();
     }
 }
 
+void CContactDb::OnRolledBack() { WriteMarks(m_marksBeforeBatch); }
+
 bool CContactDb::Reload()
 {
-    int first = 0;
+    Notices out;
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        WriteLock hold(*this);
         if (!m_book.IsOpen() || InTransaction())
             return false;
         SyncWithFile();
-        // What the service had is now the book.
+        // The service's copy is now the book, or was refused in favour of the local one.
         m_serverVersion = 0;
-        if (!m_importedUnannounced)
-            return true;
-        m_importedUnannounced = false;
-        CSqlStmt st(m_book.Handle(), "SELECT ifnull(min(IDKEY), 0) FROM contacts");
-        first = st.Step() ? static_cast<int>(st.Int(0)) : 0;
+        out.swap(m_fileChanges);
     }
-    PostOne(BOOK_BATCH_ADDED, first);
+    Post(out);
     return true;
 }
 
 void CContactDb::OnContentChanged()
 {
-    m_exportNeeded = true;
-    if (StoredValue(kKeyDirty) == "1")
+    Marks marks = ReadMarks();
+    if (marks.changed && marks.unsaved)
         return;
-    RaiseVersion();
-    StoreValue(kKeyDirty, "1");
+    if (!marks.changed)
+        RaiseVersion();
+    marks.changed = marks.unsaved = true;
+    WriteMarks(marks);
 }
 
 void CContactDb::RaiseVersion()
 {
     // Above the service's copy too, so that other machines take the next upload.
     CSqlStmt st(m_book.Handle(), "UPDATE bookinfo SET value = max(CAST(value AS INTEGER), ?) + 1 WHERE key = 'version'");
-    st.BindInt(1, m_serverVersion).Run();
+    st.Bind(1, static_cast<__int64>(m_serverVersion)).Run();
 }
 
-int CContactDb::GetBookVersion()
+unsigned CContactDb::GetBookVersion()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     CSqlStmt st(m_book.Handle(), "SELECT value FROM bookinfo WHERE key = 'version'");
-    return st.Step() ? static_cast<int>(st.Int(0)) : 0;
+    return st.Step() ? static_cast<unsigned>(st.Int(0)) : 0;
 }
 
-void CContactDb::SetServerBookVersion(int version)
+void CContactDb::SetServerBookVersion(unsigned version)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_serverVersion = version;
@@ -255,7 +326,7 @@ void CContactDb::SetServerBookVersion(int version)
 bool CContactDb::NeedsUpload()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    return m_book.IsOpen() && StoredValue(kKeyDirty) == "1";
+    return m_book.IsOpen() && ReadMarks().changed;
 }
 
 bool CContactDb::NeedsDownload()
@@ -266,15 +337,18 @@ bool CContactDb::NeedsDownload()
 
 void CContactDb::ClearUploadPending()
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    WriteLock hold(*this);
     if (!m_book.IsOpen())
         return;
     m_serverVersion = GetBookVersion();
+    Marks marks = ReadMarks();
     // Changes made after the uploaded copy was written still have to go.
-    if (m_exportNeeded)
+    if (marks.unsaved) {
         RaiseVersion();
-    else
-        StoreValue(kKeyDirty, "0");
+    } else {
+        marks.changed = false;
+        WriteMarks(marks);
+    }
 }
 
 void CContactDb::SetPlaceholderMail(const char* address)
@@ -287,6 +361,56 @@ CString CContactDb::GetPlaceholderMail()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     return m_placeholderMail;
+}
+
+LRESULT CALLBACK CContactDb::SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PROTOCOL_EVENT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    CContactDb* book = reinterpret_cast<CContactDb*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (book)
+        book->OnSessionEvent(LOWORD(wParam), lParam);
+    return 0;
+}
+
+void CContactDb::OnSessionEvent(unsigned command, LPARAM event)
+{
+    if (m_protocolClient)
+        m_protocolClient->Release(event);
+    switch (command) {
+    case CMD_SIGNED_IN_ELSEWHERE:
+        NotifySession(0);
+        break;
+    case EVT_OFFLINE:
+        NotifySession(1);
+        break;
+    case EVT_TRANSPORT_ERROR:
+        NotifySession(2);
+        break;
+    default:
+        break;
+    }
+}
+
+void CContactDb::SetProtocolClient(IBookProtocol* client)
+{
+    if (client == m_protocolClient)
+        return;
+    m_protocolClient = client;
+    if (!client)
+        return;
+    if (!m_sessionWindow) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = SessionWindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kSessionWindowClass;
+        RegisterClassA(&wc);  // fails harmlessly when another book registered it
+        m_sessionWindow = CreateWindowExA(0, kSessionWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                          wc.hInstance, nullptr);
+        SetWindowLongPtrA(m_sessionWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    for (int command : {CMD_SIGNED_IN_ELSEWHERE, EVT_OFFLINE, EVT_TRANSPORT_ERROR})
+        client->Subscribe(command, m_sessionWindow);
 }
 
 bool CContactDb::SetPresence(const char* uidText, int status)
@@ -323,7 +447,7 @@ int CContactDb::AddGroup(const char* name, int expand, int sortId, int notify, i
     int number = 0;
     Notices out;
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        WriteLock hold(*this);
         CSqlStmt exists(m_book.Handle(), "SELECT 1 FROM groups WHERE GROUPNAME = ?");
         if (exists.Bind(1, cut).Step())
             return -1;
@@ -344,7 +468,7 @@ bool CContactDb::RenameGroup(int groupNo, const char* name, int notify, int)
         return false;
     Notices out;
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        WriteLock hold(*this);
         CSqlStmt exists(m_book.Handle(), "SELECT 1 FROM groups WHERE GROUPNAME = ? AND GROUPNO <> ?");
         if (exists.Bind(1, cut).BindInt(2, groupNo).Step())
             return false;
@@ -363,7 +487,7 @@ bool CContactDb::DeleteGroup(int groupNo, int notify, int)
 {
     Notices out;
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        WriteLock hold(*this);
         CSqlStmt st(m_book.Handle(), "DELETE FROM groups WHERE GROUPNO = ?");
         if (!st.BindInt(1, groupNo).Run() || m_book.Changes() == 0)
             return false;
@@ -377,11 +501,11 @@ bool CContactDb::DeleteGroup(int groupNo, int notify, int)
 
 bool CContactDb::SetGroupExpand(int groupNo, int collapsed)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    WriteLock hold(*this);
     CSqlStmt st(m_book.Handle(), "UPDATE groups SET EXPAND = ? WHERE GROUPNO = ?");
     bool ok = st.BindInt(1, collapsed ? 1 : 0).BindInt(2, groupNo).Run() && m_book.Changes() > 0;
     if (ok)
-        m_exportNeeded = true;
+        MarkUnsaved();
     return ok;
 }
 

@@ -3,7 +3,10 @@
 #include <errno.h>
 #include <stdlib.h>
 
-bool ParseDecimal(const char* text, __int64* value)
+namespace {
+
+// Parses the whole text (spaces around it allowed) with parse; false for anything else.
+template <typename T> bool ParseWhole(const char* text, T* value, T (*parse)(const char*, char**, int))
 {
     if (!text)
         return false;
@@ -13,10 +16,34 @@ bool ParseDecimal(const char* text, __int64* value)
         return false;
     char* end = nullptr;
     errno = 0;
-    long long v = strtoll(text, &end, 10);
+    T v = parse(text, &end, 10);
     while (end && *end == ' ')
         ++end;
     if (errno != 0 || !end || *end != '\0')
+        return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+bool ParseDecimal(const char* text, __int64* value)
+{
+    long long v;
+    if (!ParseWhole<long long>(text, &v, strtoll))
+        return false;
+    *value = v;
+    return true;
+}
+
+bool ParseUnsignedDecimal(const char* text, unsigned __int64* value)
+{
+    // strtoull would take "-1" as the largest number.
+    const char* first = text;
+    while (first && *first == ' ')
+        ++first;
+    unsigned long long v;
+    if (!first || *first < '0' || *first > '9' || !ParseWhole<unsigned long long>(first, &v, strtoull))
         return false;
     *value = v;
     return true;
@@ -51,6 +78,12 @@ __int64 CDbRecordset::GetFieldInt64(int id, __int64 def) const
 {
     __int64 v;
     return ParseDecimal(GetField(id), &v) ? v : def;
+}
+
+unsigned __int64 CDbRecordset::GetFieldUint64(int id, unsigned __int64 def) const
+{
+    unsigned __int64 v;
+    return ParseUnsignedDecimal(GetField(id), &v) ? v : def;
 }
 
 int CDbRecordset::GetFieldInt(int id, int def) const { return static_cast<int>(GetFieldInt64(id, def)); }

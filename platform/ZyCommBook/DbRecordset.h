@@ -18,6 +18,7 @@ public:
     CString GetFieldByName(const char* name) const;  // names compare without case
     int GetFieldInt(int id, int def) const;           // def when the text is empty or not a number
     __int64 GetFieldInt64(int id, __int64 def) const;
+    unsigned __int64 GetFieldUint64(int id, unsigned __int64 def) const;  // user ids
     int GetFieldIntByName(const char* name, int def) const;
 
     // False when the select itself failed (as opposed to finding no row).
@@ -38,5 +39,7 @@ private:
     bool m_queryOk = false;
 };
 
-// Decimal text to number: def for empty or malformed text.
+// Decimal text to number: false for empty, malformed or out-of-range text.
 bool ParseDecimal(const char* text, __int64* value);
+// The same for the unsigned 64-bit numbers of user ids (no sign allowed).
+bool ParseUnsignedDecimal(const char* text, unsigned __int64* value);

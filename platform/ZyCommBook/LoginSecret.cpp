@@ -97,8 +97,9 @@ bool UnprotectSecret(const char* protectedHex, const char* context, CString* sec
     return true;
 }
 
-CString HashPassword(const char* password, int iterations)
+CString HashPassword(const char* password)
 {
+    const int iterations = PASSWORD_ITERATIONS;
     Bytes salt(16), key;
     if (BCryptGenRandom(nullptr, salt.data(), static_cast<ULONG>(salt.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
         return CString();
@@ -116,8 +117,8 @@ bool VerifyPassword(const char* password, const char* stored)
         return false;
     int iterations = 0;
     char saltHex[65] = "", hashHex[129] = "";
-    if (sscanf(stored, "pbkdf2-sha256$%d$%64[0-9a-f]$%128[0-9a-f]", &iterations, saltHex, hashHex) != 3 ||
-        iterations < 1)
+    if (sscanf(stored, "pbkdf2-sha256$%6d$%64[0-9a-f]$%128[0-9a-f]", &iterations, saltHex, hashHex) != 3 ||
+        iterations < PASSWORD_ITERATIONS_MIN || iterations > PASSWORD_ITERATIONS_MAX)
         return false;
     Bytes salt, expected, key;
     if (!FromHex(saltHex, &salt) || !FromHex(hashHex, &expected) || expected.size() != 32)

@@ -2,6 +2,7 @@
 #pragma once
 #include "BookColumns.h"
 #include "BookDb.h"
+#include "BookProtocol.h"
 #include "ContactDb.h"
 #include "DbRecordset.h"
 #include "DbSettings.h"

@@ -21,6 +21,41 @@ protected:
         return ReadWholeFile(dir.File("20002\\CommBook.data"));
     }
 
+    // A valid book with the given names, altered by SQL run on its file.
+    std::string AlteredBook(std::vector<const char*> names, const std::string& sql)
+    {
+        std::string path = dir.File("altered.data");
+        WriteWholeFile(path, MakeOtherBook(names));
+        CSqlDb db;
+        EXPECT_TRUE(db.Open(path.c_str()));
+        EXPECT_TRUE(db.Exec(sql.c_str())) << sql << ": " << db.LastError().GetString();
+        db.Close();
+        return ReadWholeFile(path);
+    }
+
+    // The service has the book as it is now (an upload went through).
+    void Uploaded()
+    {
+        ASSERT_TRUE(book.Flush());
+        book.ClearUploadPending();
+        ASSERT_FALSE(book.NeedsUpload());
+    }
+
+    // Replaces the file as a finished download does, then Open and Reload.
+    void TakeDownload(const std::string& data)
+    {
+        WriteWholeFile(BookFile(), data);
+        ASSERT_TRUE(book.Open());
+        ASSERT_TRUE(book.Reload());
+    }
+
+    std::vector<CString> Names()
+    {
+        CDbRecordset rs;
+        book.SelectContacts(rs);
+        return NamesOf(rs);
+    }
+
     // What a fresh store makes of a copy of the file.
     std::vector<CString> NamesInFile(const std::string& data)
     {
@@ -52,26 +87,19 @@ TEST_F(BookFileTest, ReplacedFileIsReadByOpenAndReloadKeepingLocalData)
 {
     NoticeWindow w;
     book.RegisterNotifyWindow(BOOK_ALL_CODES, w.Handle());
-    Add({{NIKENAME, "old"}});
+    int old = Add({{NIKENAME, "old"}});
     book.Settings().Insert("contactsOrder", "desc", "", "");
     book.MarkMailSeen("m1", "");
-    ASSERT_TRUE(book.Flush());
+    Uploaded();
     std::string downloaded = MakeOtherBook({"new1", "new2"});
     w.Take();
 
-    WriteWholeFile(BookFile(), downloaded);
-    ASSERT_TRUE(book.Open());
-    ASSERT_TRUE(book.Reload());
-    EXPECT_FALSE(book.IsFileRefused());
-
-    CDbRecordset rs;
-    ASSERT_TRUE(book.SelectContacts(rs));
-    EXPECT_EQ((std::vector<CString>{"new1", "new2"}), NamesOf(rs));
-    auto notices = w.Take();
-    ASSERT_EQ(1u, notices.size());
-    EXPECT_EQ(BOOK_BATCH_ADDED, notices[0].first);
-    rs.MoveFirst();
-    EXPECT_EQ(rs.GetFieldInt(IDKEY, 0), notices[0].second) << "the first contact of the new book";
+    TakeDownload(downloaded);
+    EXPECT_EQ(BOOK_FILE_TAKEN, book.GetFileResult());
+    EXPECT_EQ((std::vector<CString>{"new1", "new2"}), Names());
+    EXPECT_EQ((std::vector<std::pair<int, LPARAM>>{{BOOK_CONTACT_CHANGED, old}, {BOOK_CONTACT_ADDED, old + 1}}),
+              w.Take())
+        << "the same contact ids on both machines";
     EXPECT_TRUE(book.IsMailSeen("m1"));
     char order[16];
     book.Settings().Get("contactsOrder", "", sizeof(order), order, nullptr, nullptr);
@@ -82,7 +110,7 @@ TEST_F(BookFileTest, ReplacedFileIsReadByOpenAndReloadKeepingLocalData)
 TEST_F(BookFileTest, FileThatIsNotABookIsRefusedAndThePreviousKept)
 {
     Add({{NIKENAME, "mine"}});
-    ASSERT_TRUE(book.Flush());
+    Uploaded();
     std::string good = ReadWholeFile(BookFile());
     std::string otherSchema;
     {
@@ -94,17 +122,168 @@ TEST_F(BookFileTest, FileThatIsNotABookIsRefusedAndThePreviousKept)
         otherSchema = ReadWholeFile(path);
     }
     std::string truncated = good.substr(0, good.size() / 2);
-    for (const std::string& bad : {std::string(), std::string("not a database at all"), otherSchema, truncated}) {
-        WriteWholeFile(BookFile(), bad);
-        ASSERT_TRUE(book.Open());
-        book.Reload();
-        EXPECT_TRUE(book.IsFileRefused()) << bad.size();
-        CDbRecordset rs;
-        ASSERT_TRUE(book.SelectContacts(rs));
-        EXPECT_EQ((std::vector<CString>{"mine"}), NamesOf(rs));
+    // Views and triggers would run in the store: the schema holds the store's own tables only.
+    CString viewColumns;
+    for (int i = 0; i < BOOK_COLUMN_COUNT; ++i)
+        viewColumns.AppendFormat("%s'x' AS %s", i ? ", " : "", BookColumnName(i));
+    struct Case {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"empty", std::string()},
+        {"no database", std::string("not a database at all")},
+        {"other tables", otherSchema},
+        {"cut in half", truncated},
+        {"contacts as a view",
+         AlteredBook({"viewed"}, "DROP TABLE contacts; CREATE VIEW contacts AS SELECT " +
+                                     std::string(viewColumns.GetString()))},
+        {"trigger", AlteredBook({"trig"}, "CREATE TRIGGER wipe AFTER INSERT ON contacts BEGIN DELETE FROM contacts; END")},
+        {"extra view", AlteredBook({"extra"}, "CREATE VIEW everyone AS SELECT * FROM contacts")},
+        {"extra table", AlteredBook({"extra"}, "CREATE TABLE more(x)")},
+        {"extra column", AlteredBook({"extra"}, "ALTER TABLE groups ADD COLUMN x TEXT")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TakeDownload(c.data);
+        EXPECT_EQ(BOOK_FILE_NOT_A_BOOK, book.GetFileResult());
+        EXPECT_EQ((std::vector<CString>{"mine"}), Names());
         EXPECT_EQ((std::vector<CString>{"mine"}), NamesInFile(ReadWholeFile(BookFile())))
             << "the book in use is written back";
+        Add({{NIKENAME, "probe"}});
+        EXPECT_EQ((std::vector<CString>{"mine", "probe"}), Names()) << "nothing of the file runs in the book";
+        book.DeleteContact(Text(book.GetLastNewId()), 0, 1);
+        Uploaded();
     }
+}
+
+TEST_F(BookFileTest, DownloadCutAtAnyPointLeavesThePreviousBookUsable)
+{
+    Add({{NIKENAME, "before1"}});
+    Add({{NIKENAME, "before2"}});
+    Uploaded();
+    const std::string full = MakeOtherBook({"after"});
+    std::vector<size_t> cuts = {0, 1, 15, 16, 99, 100, full.size() - 1};
+    for (size_t cut = 512; cut < full.size(); cut += 512)
+        cuts.push_back(cut);
+    for (size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        TakeDownload(full.substr(0, cut));
+        EXPECT_EQ(BOOK_FILE_NOT_A_BOOK, book.GetFileResult());
+        EXPECT_EQ((std::vector<CString>{"before1", "before2"}), Names());
+        int probe = Add({{NIKENAME, "probe"}});
+        EXPECT_EQ(3u, Names().size());
+        EXPECT_TRUE(book.DeleteContact(Text(probe), 0, 1));
+        Uploaded();
+    }
+    TakeDownload(full);
+    EXPECT_EQ(BOOK_FILE_TAKEN, book.GetFileResult());
+    EXPECT_EQ((std::vector<CString>{"after"}), Names());
+}
+
+TEST_F(BookFileTest, DownloadIsNotOverwrittenByAnUnsavedCollapse)
+{
+    int g = book.AddGroup("G", 0, 0, 1, 1);
+    Add({{NIKENAME, "mine"}});
+    Uploaded();
+    ASSERT_TRUE(book.SetGroupExpand(g, 1));  // saved with the next write of the file
+    TakeDownload(MakeOtherBook({"theirs"}));
+    EXPECT_EQ(BOOK_FILE_TAKEN, book.GetFileResult());
+    EXPECT_EQ((std::vector<CString>{"theirs"}), Names());
+    EXPECT_EQ((std::vector<CString>{"theirs"}), NamesInFile(ReadWholeFile(BookFile())));
+}
+
+TEST_F(BookFileTest, DownloadWhileChangesWaitForTheirUploadIsRefused)
+{
+    Add({{NIKENAME, "mine"}});
+    book.SetServerBookVersion(40);
+    TakeDownload(MakeOtherBook({"theirs"}));
+    EXPECT_EQ(BOOK_FILE_CHANGES_PENDING, book.GetFileResult());
+    EXPECT_EQ((std::vector<CString>{"mine"}), Names());
+    EXPECT_EQ((std::vector<CString>{"mine"}), NamesInFile(ReadWholeFile(BookFile())));
+    EXPECT_TRUE(book.NeedsUpload());
+    EXPECT_GT(book.GetBookVersion(), 40u) << "the upload goes above the service's copy";
+    EXPECT_FALSE(book.NeedsDownload());
+}
+
+TEST_F(BookFileTest, ReloadTellsWhatTheDownloadChanged)
+{
+    NoticeWindow w;
+    book.RegisterNotifyWindow(BOOK_ALL_CODES, w.Handle());
+    int same = Add({{NIKENAME, "same"}, {ZYUID, "80001"}});
+    int changed = Add({{NIKENAME, "changed"}});
+    int gone = Add({{NIKENAME, "gone"}});
+    int renamed = book.AddGroup("renamed", 0, 0, 1, 1);
+    Uploaded();
+
+    // The other machine starts from the same book.
+    CreateDirectoryA(dir.File("20002").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(BookFile().c_str(), dir.File("20002\\CommBook.data").c_str(), FALSE));
+    CContactDb other(0);
+    ASSERT_TRUE(OpenBook(other, "20002"));
+    other.SetPresence("80001", 1);  // presence is no change of the book
+    other.ClearUpdate();
+    other.SetUpdateField(COMPANY, "new company");
+    ASSERT_TRUE(other.UpdateByKey(Text(changed), 1));
+    ASSERT_TRUE(other.DeleteContact(Text(gone), 1, 1));
+    other.ClearNew();
+    other.SetNewField(NIKENAME, "added");
+    ASSERT_TRUE(other.InsertNew(1, 1, 1));
+    int added = other.GetLastNewId();
+    ASSERT_TRUE(other.RenameGroup(renamed, "new name", 1, 1));
+    int newGroup = other.AddGroup("new group", 0, 0, 1, 1);
+    ASSERT_TRUE(other.Flush());
+    std::string theirs = ReadWholeFile(dir.File("20002\\CommBook.data"));
+    other.Close();
+    w.Take();
+
+    TakeDownload(theirs);
+    EXPECT_EQ(BOOK_FILE_TAKEN, book.GetFileResult());
+    EXPECT_EQ((std::vector<std::pair<int, LPARAM>>{{BOOK_GROUP_CHANGED, renamed},
+                                                    {BOOK_GROUP_ADDED, newGroup},
+                                                    {BOOK_CONTACT_CHANGED, changed},
+                                                    {BOOK_CONTACT_DELETED, gone},
+                                                    {BOOK_CONTACT_ADDED, added}}),
+              w.Take());
+    EXPECT_NE(same, added);
+    ASSERT_TRUE(book.Reload());
+    EXPECT_TRUE(w.Take().empty()) << "told once";
+}
+
+TEST_F(BookFileTest, ChangesLeftOnlyInTheWorkingCopyByACrashAreUploaded)
+{
+    Add({{NIKENAME, "A"}});
+    Uploaded();
+    Add({{NIKENAME, "B"}});  // the run ends here without closing the book
+    // The next start finds the files as the crashed run left them.
+    CreateDirectoryA(dir.File("40004").c_str(), nullptr);
+    CreateDirectoryA(dir.File("40004\\Data").c_str(), nullptr);
+    for (const char* f : {"CommBook.data", "Data\\CommBook.work", "Data\\Local.data"})
+        ASSERT_TRUE(CopyFileA(dir.File((std::string("10001\\") + f).c_str()).c_str(),
+                              dir.File((std::string("40004\\") + f).c_str()).c_str(), FALSE))
+            << f;
+    CContactDb next(0);
+    ASSERT_TRUE(OpenBook(next, "40004"));
+    EXPECT_EQ(BOOK_FILE_OWN, next.GetFileResult());
+    EXPECT_TRUE(next.NeedsUpload());
+    ASSERT_TRUE(next.Flush());  // as the upload does before it copies the file
+    EXPECT_EQ((std::vector<CString>{"A", "B"}), NamesInFile(ReadWholeFile(dir.File("40004\\CommBook.data"))));
+}
+
+TEST_F(BookFileTest, RolledBackBatchLeavesTheBookUnchanged)
+{
+    Uploaded();
+    unsigned v = book.GetBookVersion();
+    ASSERT_TRUE(book.BeginTransaction());
+    Add({{NIKENAME, "A"}});
+    book.AddGroup("G", 0, 0, 0, 1);
+    EXPECT_FALSE(book.EndTransaction(0));
+    EXPECT_FALSE(book.NeedsUpload());
+    EXPECT_EQ(v, book.GetBookVersion());
+
+    book.SetServerBookVersion(v + 5);
+    Add({{NIKENAME, "B"}});
+    EXPECT_TRUE(book.NeedsUpload());
+    EXPECT_GT(book.GetBookVersion(), v + 5) << "the next real change goes above the service's version";
 }
 
 TEST_F(BookFileTest, UnflushedChangesSurviveReopen)
@@ -124,7 +303,7 @@ TEST_F(BookFileTest, ChangeDuringAnUploadStaysPending)
 {
     Add({{NIKENAME, "A"}});
     ASSERT_TRUE(book.Flush());  // the copy that is uploaded
-    int uploaded = book.GetBookVersion();
+    unsigned uploaded = book.GetBookVersion();
     Add({{NIKENAME, "B"}});     // made while the upload runs
     book.ClearUploadPending();
     EXPECT_TRUE(book.NeedsUpload());
@@ -169,7 +348,7 @@ TEST_F(BookFileTest, SynchronisationNeeds)
 {
     EXPECT_FALSE(book.NeedsUpload());
     EXPECT_FALSE(book.NeedsDownload());
-    int v0 = book.GetBookVersion();
+    unsigned v0 = book.GetBookVersion();
 
     int id = Add({{NIKENAME, "A"}});
     EXPECT_TRUE(book.NeedsUpload());

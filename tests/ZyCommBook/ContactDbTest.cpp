@@ -3,6 +3,9 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <functional>
+
 using Names = std::vector<CString>;
 
 TEST_F(BookFixture, InsertSelectUpdateDeleteByKeyIdAndUid)
@@ -42,19 +45,65 @@ TEST_F(BookFixture, InsertSelectUpdateDeleteByKeyIdAndUid)
     EXPECT_FALSE(book.SelectContactByKey(rs, "1 OR 1=1"));
 }
 
-TEST_F(BookFixture, UpdateByUserIdWhenNoContactHasThatId)
+TEST_F(BookFixture, ContactIdsAndUserIdsNeverStandForEachOther)
 {
-    int a = Add({{NIKENAME, "A"}, {ZYUID, "80001"}});
-    Add({{NIKENAME, "B"}, {ZYUID, "80001"}});
-    book.ClearUpdate();
-    book.SetUpdateField(ZYSTATUS, "1");
-    ASSERT_TRUE(book.UpdateByKey("80001", 1));
-    CDbRecordset rs;
-    ASSERT_TRUE(book.SelectContactByUid(rs, "80001"));
-    for (; !rs.IsEOF(); rs.MoveNext())
-        EXPECT_EQ("1", rs.GetField(ZYSTATUS)) << "every contact of that user";
+    int a = Add({{NIKENAME, "A"}, {ZYUID, "0"}});
+    int b = Add({{NIKENAME, "B"}, {ZYUID, "80001"}});
+    int c = Add({{NIKENAME, "C"}, {ZYUID, "80001"}});
+    int d = Add({{NIKENAME, "D"}, {ZYUID, Text(a)}});  // a user id equal to A's contact id
+    int e = Add({{NIKENAME, "E"}, {ZYUID, "18446744073709551615"}});
+    auto online = [&](int id) {
+        CDbRecordset rs;
+        return book.SelectContactById(rs, id) && rs.GetField(ZYSTATUS) == "1";
+    };
+    auto reset = [&] {
+        for (int id : {a, b, c, d, e}) {
+            book.ClearUpdate();
+            book.SetUpdateField(ZYSTATUS, "0");
+            book.UpdateByKey(Text(id), 1);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+        bool result;
+        std::vector<int> online;
+    } cases[] = {
+        {"key 0", [&] { return book.UpdateByKey("0", 1); }, false, {}},
+        {"key of no contact", [&] { return book.UpdateByKey("80001", 1); }, false, {}},
+        {"key of A", [&] { return book.UpdateByKey(Text(a), 1); }, true, {a}},
+        {"uid equal to A's id", [&] { return book.UpdateByUid(Text(a), 1); }, true, {d}},
+        {"uid of two contacts", [&] { return book.UpdateByUid("80001", 1); }, true, {b, c}},
+        {"uid 0", [&] { return book.UpdateByUid("0", 1); }, false, {}},
+        {"unknown uid", [&] { return book.UpdateByUid("80002", 1); }, false, {}},
+        {"negative uid", [&] { return book.UpdateByUid("-1", 1); }, false, {}},
+        {"largest uid", [&] { return book.UpdateByUid("18446744073709551615", 1); }, true, {e}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        book.ClearUpdate();
+        book.SetUpdateField(ZYSTATUS, "1");
+        EXPECT_EQ(k.result, k.call());
+        for (int id : {a, b, c, d, e})
+            EXPECT_EQ(std::count(k.online.begin(), k.online.end(), id) == 1, online(id)) << id;
+    }
+    EXPECT_FALSE(book.SetPresence("0", 1));
+    EXPECT_FALSE(online(a));
+    EXPECT_EQ(0, book.FindContactByUid("0", 0));
+    EXPECT_EQ(e, book.FindContactByUid("18446744073709551615", 0));
     book.ClearUpdate();
     EXPECT_FALSE(book.UpdateByKey(Text(a), 1)) << "nothing filled, nothing to do";
+}
+
+TEST_F(BookFixture, UserIdsUseAllSixtyFourBits)
+{
+    int id = Add({{NIKENAME, "E"}, {ZYUID, "18446744073709551615"}});
+    CDbRecordset rs;
+    ASSERT_TRUE(book.SelectContactById(rs, id));
+    ContactRecord r;
+    FillContactRecord(rs, &r);
+    EXPECT_EQ(18446744073709551615ULL, r.zyuid);
 }
 
 TEST_F(BookFixture, TextsAreCutToTheirColumnSize)

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "GlobalDb.h"
+#include "LoginSecret.h"
+#include "SqlDb.h"
 #include "TempDir.h"
 
+#include <bcrypt.h>
 #include <string.h>
 
 class GlobalDbTest : public ::testing::Test {
@@ -98,6 +101,52 @@ TEST_F(GlobalDbTest, PasswordNotRememberedIsNotKeptButCanBeChecked)
     EXPECT_FALSE(db.CheckLoginPwd(4, "123456", "qqpasS"));
     EXPECT_FALSE(db.CheckLoginPwd(0, "123456", "qqpass")) << "another account kind";
     EXPECT_FALSE(db.CheckLoginPwd(4, "654321", "qqpass"));
+}
+
+namespace {
+
+// A stored hash record of password with the given iteration count, made independently.
+CString HashRecord(const char* password, int iterations)
+{
+    BCRYPT_ALG_HANDLE alg = nullptr;
+    BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG);
+    unsigned char salt[4] = {1, 2, 3, 4}, key[32] = {};
+    BCryptDeriveKeyPBKDF2(alg, reinterpret_cast<PUCHAR>(const_cast<char*>(password)), static_cast<ULONG>(strlen(password)),
+                          salt, sizeof(salt), iterations, key, sizeof(key), 0);
+    BCryptCloseAlgorithmProvider(alg, 0);
+    CString record;
+    record.Format("pbkdf2-sha256$%d$01020304$", iterations);
+    for (unsigned char b : key)
+        record.AppendFormat("%02x", b);
+    return record;
+}
+
+} // namespace
+
+TEST_F(GlobalDbTest, StoredHashWithAnIterationCountThisProgramNeverWritesIsRefused)
+{
+    struct Case {
+        CString record;
+        bool accepted;
+    } cases[] = {
+        {HashRecord("pw", PASSWORD_ITERATIONS), true},
+        {HashRecord("pw", PASSWORD_ITERATIONS_MIN), true},
+        {HashRecord("pw", 1), false},
+        {HashRecord("pw", PASSWORD_ITERATIONS_MIN - 1), false},
+        {HashRecord("pw", PASSWORD_ITERATIONS_MAX + 1), false},
+        // Would take hours to check.
+        {"pbkdf2-sha256$2147483647$01020304$0000000000000000000000000000000000000000000000000000000000000000", false},
+        {"pbkdf2-sha256$99999999999$01020304$0000000000000000000000000000000000000000000000000000000000000000", false},
+    };
+    CGlobalDb db(path.c_str());
+    ASSERT_TRUE(db.SaveLogin(0, "10001", "10001", "pw", 0, 0));
+    CSqlDb raw;
+    ASSERT_TRUE(raw.Open(path.c_str()));
+    for (const Case& c : cases) {
+        CSqlStmt forge(raw.Handle(), "UPDATE logins SET pwdhash = ?");
+        ASSERT_TRUE(forge.Bind(1, c.record).Run());
+        EXPECT_EQ(c.accepted, db.CheckLoginPwd(0, "10001", "pw")) << c.record.GetString();
+    }
 }
 
 TEST_F(GlobalDbTest, LoginHistoryIsPerKindLatestFirstAndClearable)

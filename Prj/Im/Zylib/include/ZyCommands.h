@@ -33,6 +33,9 @@ enum ZyCommand : unsigned short {
     CMD_SET_CARD = 0x4001,
     CMD_CHANGE_PASSWORD = 0x4002,
     CMD_BOOK_UPLOADED = 0x4003,
+    // The project's addition to the service's commands: a push to a session whose account
+    // has just signed in on another machine.
+    CMD_SIGNED_IN_ELSEWHERE = 0x3F01,
     CMD_KEEPALIVE = 0xF001,
     CMD_ACK = 0xFF01,
 
