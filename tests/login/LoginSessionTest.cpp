@@ -44,6 +44,16 @@ TEST(LoginSession, UserNumbersOfTwelveDigitsOrMoreAreRefused)
     }
 }
 
+TEST(LoginSession, BookVersionIsAnUnsigned32BitNumber)
+{
+    struct { const char* text; unsigned version; } cases[] = {
+        {"7", 7}, {"4294967295", 4294967295u}, {"3000000000", 3000000000u}, {"4294967296", 0}, {"", 0},
+        {"-1", 0}, {"12a", 0}, {" 5", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.version, ParseBookVersion(c.text)) << c.text;
+}
+
 TEST(LoginSession, FoldersAreCreatedAndExistingOnesStay)
 {
     TempDir dir;

@@ -310,6 +310,8 @@ bool CTestService::AnswerLogin(const ServiceRequest& request, ServiceFields& ans
     const unsigned __int64 uid = static_cast<unsigned __int64>(_atoi64(request.fields.at("userid")));
     ServiceAccount account{};
     int result = kNoSuchUser;
+    sockaddr_in previous{};
+    bool elsewhere = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         auto it = m_accounts.find(uid);
@@ -317,12 +319,19 @@ bool CTestService::AnswerLogin(const ServiceRequest& request, ServiceFields& ans
             account = it->second;
             result = account.password == request.fields.at("userpwd") ? kLoginOk : kBadPassword;
         }
-        if (result == kLoginOk)
+        if (result == kLoginOk) {
+            previous = m_client;
+            elsewhere = m_signedIn == uid && (previous.sin_addr.s_addr != request.from.sin_addr.s_addr ||
+                                              previous.sin_port != request.from.sin_port);
             m_client = request.from;
+        }
     }
     answer["retcode"] = Decimal(result);
     if (result != kLoginOk)
         return true;
+    // The session of the same account at another address learns that it has been replaced.
+    if (elsewhere)
+        PushTo(previous, CMD_SIGNED_IN_ELSEWHERE, {{"uid", Decimal(uid)}}, 0);
     m_signedIn = uid;
     CString picture;
     if (unsigned short photoPort = PhotoPort()) {
@@ -399,12 +408,21 @@ void CTestService::ReleaseHeldAnswers()
 unsigned short CTestService::Push(unsigned short command, const ServiceFields& fields, unsigned __int64 fromId)
 {
     sockaddr_in client;
-    unsigned short sequence;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_signedIn == 0)
             return 0;
         client = m_client;
+    }
+    return PushTo(client, command, fields, fromId);
+}
+
+unsigned short CTestService::PushTo(const sockaddr_in& client, unsigned short command, const ServiceFields& fields,
+                                    unsigned __int64 fromId)
+{
+    unsigned short sequence;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
         m_pushSequence = static_cast<unsigned short>(m_pushSequence % 9999 + 1);
         sequence = m_pushSequence;
     }

@@ -1,6 +1,8 @@
 // The local test service: a login server and an assigned server on 127.0.0.1 that speak the
 // service side of the protocol with the same command definitions. For development and tests
 // only; scriptable (drop, hold, upgrade type, pushes) and observable (every request received).
+// A second login of the signed-in account from another address pushes CMD_SIGNED_IN_ELSEWHERE
+// to the first.
 #pragma once
 #include <winsock2.h>
 
@@ -109,6 +111,8 @@ private:
     bool AnswerLogin(const ServiceRequest& request, ServiceFields& answer);
     bool AnswerQueryUser(const ServiceRequest& request, ServiceFields& answer);
     void SendAnswer(SOCKET socket, const sockaddr_in& to, const std::vector<uint8_t>& datagram);
+    unsigned short PushTo(const sockaddr_in& client, unsigned short command, const ServiceFields& fields,
+                          unsigned __int64 fromId);
     const uint8_t* KeyFor(ServiceRequest::Server server) const;
 
     CCommandDefs m_defs;
