@@ -43,12 +43,22 @@ const int MAX_SOUND_VALUE = 1024; // a stored value, with its NUL
 const int PLAY_PATH_SIZE = 256;   // paths are cut to 255 characters before playing
 const DWORD PLAY_FLAGS = SND_FILENAME | SND_NODEFAULT | SND_ASYNC;
 
-CGlobalDb* s_soundDb = nullptr;
+CGlobalDb* const* s_soundDb = nullptr; // the program's pointer to the store, not the store
 
 bool EndsWithWav(const char* path)
 {
     size_t length = std::strlen(path);
     return length >= 4 && lstrcmpiA(path + length - 4, ".wav") == 0;
+}
+
+// path cut to at most size - 1 bytes without splitting a double-byte character.
+void CopyWholeChars(char* buffer, int size, const CString& path)
+{
+    int n = path.GetLength() < size - 1 ? path.GetLength() : size - 1;
+    while (n > 0 && !path.IsCharStart(n))
+        --n;
+    std::memcpy(buffer, path.GetString(), n);
+    buffer[n] = '\0';
 }
 
 // A value whose second character is ':' names a drive; any other is under the program folder.
@@ -64,9 +74,9 @@ CString FullSoundPath(const char* value)
 
 } // namespace
 
-void InstallDefaultSounds(CGlobalDb* db)
+void InstallDefaultSounds(CGlobalDb*& db)
 {
-    s_soundDb = db;
+    s_soundDb = &db;
     if (!db)
         return;
     CDbSettings& settings = db->Settings();
@@ -77,13 +87,14 @@ void InstallDefaultSounds(CGlobalDb* db)
 
 bool ResolveSoundPath(const char* key, char* buffer, int size)
 {
-    if (!s_soundDb || !key || !buffer || size <= 0)
+    CGlobalDb* db = s_soundDb ? *s_soundDb : nullptr;
+    if (!db || !key || !buffer || size <= 0)
         return false;
     char value[MAX_SOUND_VALUE] = "";
-    if (!s_soundDb->Settings().Get(key, "", sizeof(value), value, nullptr, nullptr))
+    if (!db->Settings().Get(key, "", sizeof(value), value, nullptr, nullptr))
         return false;
     CString path = value[0] ? FullSoundPath(value) : CString();
-    lstrcpynA(buffer, path, size);
+    CopyWholeChars(buffer, size, path);
     return value[0] && EndsWithWav(buffer);
 }
 

@@ -28,11 +28,14 @@ struct SoundDefault {
 extern const SoundDefault g_soundDefaults[];
 extern const int g_soundDefaultCount;
 
-// Keeps db for every later lookup and inserts the default of each key it does not have yet.
-void InstallDefaultSounds(CGlobalDb* db);
+// Inserts the default of each key that db does not have yet. Every later lookup reads the
+// store through db itself (the program's g_pGlobalDb), so it finds nothing once that pointer
+// is cleared.
+void InstallDefaultSounds(CGlobalDb*& db);
 
-// The full path of key's sound into buffer (cut to size - 1 characters). Not found: false and
-// buffer untouched; otherwise true only for a path of 4 or more characters ending in ".wav".
+// The full path of key's sound into buffer (cut to size - 1 bytes, never inside a double-byte
+// character). Not found: false and buffer untouched; otherwise true only for a path of 4 or
+// more characters ending in ".wav".
 bool ResolveSoundPath(const char* key, char* buffer, int size);
 
 // Plays key's sound asynchronously, once or looped; stop ends whatever is playing instead.

@@ -70,10 +70,10 @@ public:
     char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
 
-private:
     // True when index is the first byte of a character, not the trail of a double-byte one.
     bool IsCharStart(int index) const;
 
+private:
     std::string m_str;
 };
 

@@ -60,7 +60,7 @@ namespace {
 class SoundSettings : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(db.IsOpen()); }
-    void TearDown() override { InstallDefaultSounds(nullptr); }
+    void TearDown() override { InstallDefaultSounds(s_none); }
 
     std::string Stored(const char* key)
     {
@@ -71,7 +71,11 @@ protected:
 
     TempDir dir;
     CGlobalDb db{dir.File("Global.data").c_str()};
+    CGlobalDb* store = &db;  // stands for the program's g_pGlobalDb
+    static CGlobalDb* s_none;
 };
+
+CGlobalDb* SoundSettings::s_none = nullptr;
 
 } // namespace
 
@@ -79,7 +83,7 @@ TEST_F(SoundSettings, InstallsOnlyTheMissingKeys)
 {
     db.Settings().Insert(SOUND_USER_ONLINE, "D:\\ring.wav", "", "");
     db.Settings().Insert(SOUND_PHONE_BUSY, "", "", "");
-    InstallDefaultSounds(&db);
+    InstallDefaultSounds(store);
     for (int i = 0; i < g_soundDefaultCount; ++i) {
         const char* key = g_soundDefaults[i].key;
         if (strcmp(key, SOUND_USER_ONLINE) != 0 && strcmp(key, SOUND_PHONE_BUSY) != 0) {
@@ -92,13 +96,13 @@ TEST_F(SoundSettings, InstallsOnlyTheMissingKeys)
 
     // A deleted row comes back as the default at the next start.
     db.Settings().Delete(SOUND_USER_ONLINE);
-    InstallDefaultSounds(&db);
+    InstallDefaultSounds(store);
     EXPECT_EQ("sound\\online.wav", Stored(SOUND_USER_ONLINE));
 }
 
 TEST_F(SoundSettings, ResolvesStoredValues)
 {
-    InstallDefaultSounds(&db);
+    InstallDefaultSounds(store);
     const std::string appDir = ProgramFolder();
     const std::string longName(300, 'n');
     struct {
@@ -126,7 +130,7 @@ TEST_F(SoundSettings, ResolvesStoredValues)
 
 TEST_F(SoundSettings, CutsThePathToTheBuffer)
 {
-    InstallDefaultSounds(&db);
+    InstallDefaultSounds(store);
     std::string value = "D:\\" + std::string(300, 'n') + ".wav";
     db.Settings().Update(SOUND_USER_ONLINE, value.c_str(), "", "");
     char path[256];
@@ -141,7 +145,7 @@ TEST_F(SoundSettings, UnknownKeyOrNoDatabaseLeavesTheBufferAlone)
 {
     char path[64] = "untouched";
     EXPECT_FALSE(ResolveSoundPath(SOUND_USER_ONLINE, path, sizeof(path)));
-    InstallDefaultSounds(&db);
+    InstallDefaultSounds(store);
     EXPECT_FALSE(ResolveSoundPath("SOUND_NOT_A_KEY", path, sizeof(path)));
     EXPECT_STREQ("untouched", path);
 }
@@ -162,7 +166,7 @@ protected:
     void SetUp() override
     {
         SoundSettings::SetUp();
-        InstallDefaultSounds(&db);
+        InstallDefaultSounds(store);
     }
 
     std::vector<PlayCall> calls;
@@ -204,9 +208,35 @@ TEST_F(SoundPlayer, SilentWithoutKeyRowOrValue)
     PlayNamedSound("", false, false);
     PlayNamedSound("SOUND_NOT_A_KEY", true, false);
     PlayNamedSound(SOUND_PHONE_BUSY, false, false);
-    InstallDefaultSounds(nullptr);
+    InstallDefaultSounds(s_none);
     PlayNamedSound(SOUND_USER_ONLINE, false, false);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SoundPlayer, ReadsTheStoreThroughTheProgramsPointer)
+{
+    // The login window deletes the store and clears the pointer; a later sound finds nothing.
+    store = nullptr;
+    PlayNamedSound(SOUND_USER_ONLINE, false, false);
+    EXPECT_TRUE(calls.empty());
+    // A store put in its place is the one read.
+    TempDir otherDir;
+    CGlobalDb other(otherDir.File("Global.data").c_str());
+    other.Settings().Insert(SOUND_USER_ONLINE, "D:\\other.wav", "", "");
+    store = &other;
+    PlayNamedSound(SOUND_USER_ONLINE, false, false);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("D:\\other.wav", calls[0].sound);
+}
+
+TEST_F(SoundPlayer, CutNeverSplitsADoubleByteCharacter)
+{
+    // "D:\" and 251 letters fill 254 bytes; the character after them would end at byte 256.
+    std::string value = "D:\\" + std::string(251, 'n') + "\xC9\xF9.wav";
+    db.Settings().Update(SOUND_USER_ONLINE, value.c_str(), "", "");
+    PlayNamedSound(SOUND_USER_ONLINE, false, false);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(value.substr(0, 254), calls[0].sound);
 }
 
 TEST_F(SoundPlayer, HandsOverWhatTheValueNames)
