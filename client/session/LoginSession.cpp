@@ -114,17 +114,20 @@ bool PlaceDownloadedPhoto(const char* appPath, unsigned __int64 uid)
     return true;
 }
 
-bool StartPhotoDownloadThread(const char* url, const char* localPath)
+bool StartPhotoDownloadThread(const char* url, const char* localPath, HANDLE* thread)
 {
     if (!url || !*url)
         return false;
     PhotoDownload* job = new PhotoDownload{url, localPath};
-    uintptr_t thread = _beginthreadex(nullptr, 0, PhotoThread, job, 0, nullptr);
-    if (!thread) {
+    HANDLE started = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, PhotoThread, job, 0, nullptr));
+    if (!started) {
         delete job;
         return false;
     }
-    CloseHandle(reinterpret_cast<HANDLE>(thread));
+    if (thread)
+        *thread = started;
+    else
+        CloseHandle(started);
     return true;
 }
 

@@ -48,8 +48,9 @@ void CreateUserFolders(const char* appPath, unsigned __int64 uid);
 // one) and returns true.
 bool PlaceDownloadedPhoto(const char* appPath, unsigned __int64 uid);
 // Starts the download of url into the downloaded photo's place on a thread of its own (no
-// window is told); false when url is empty or the thread does not start.
-bool StartPhotoDownloadThread(const char* url, const char* localPath);
+// window is told); false when url is empty or the thread does not start. With thread, the
+// caller gets the thread's handle and closes it.
+bool StartPhotoDownloadThread(const char* url, const char* localPath, HANDLE* thread = nullptr);
 
 // The follow-up requests of a good login: the own card and the friends' presence.
 bool BuildOwnCardRequest(CRequest& request, unsigned __int64 uid);

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Checks the export table of Zylib.dll against the ordinal list: every listed ordinal is
-exported, points at the named function or vtable, and nothing else is exported; 1070 and 1071
-also carry their names.
+"""Checks the export table of a DLL against an ordinal list: every listed ordinal is exported,
+points at the named function or vtable, and nothing else is exported; the NAMED ordinals (for
+Zylib.dll 1070 and 1071) also carry their names, and no other export has one.
 
-usage: check_exports.py OBJDUMP NM CXXFILT Zylib.dll zylib_ordinals.txt"""
+usage: check_exports.py OBJDUMP NM CXXFILT DLL ORDINAL_LIST [NAMED...]"""
 import re
 import subprocess
 import sys
@@ -15,6 +15,7 @@ def run(*args, stdin=None):
 
 def main():
     objdump, nm, cxxfilt, dll, listing = sys.argv[1:6]
+    named = [int(o) for o in sys.argv[6:]]
     expected = {}
     for line in open(listing, encoding="utf-8"):
         line = line.strip()
@@ -50,12 +51,12 @@ def main():
         if exports[ordinal]:
             failures.append(f"{ordinal}: exported but not listed")
     by_name = {n for _, n in names_table}
-    for ordinal in (1070, 1071):
+    for ordinal in named:
         sym = [m for m in symbols.get(image_base + exports.get(ordinal, 0), []) if demangled[m] == expected[ordinal]]
         if not sym or not any(s in by_name for s in sym):
             failures.append(f"{ordinal}: not exported by name")
-    if len(by_name) != 2:
-        failures.append(f"only 1070 and 1071 carry names; named exports: {sorted(by_name)}")
+    if len(by_name) != len(named):
+        failures.append(f"only {named} carry names; named exports: {sorted(by_name)}")
     for f in failures:
         print("FAIL", f)
     print(f"{len(expected)} ordinals checked, {len(failures)} failures")

@@ -56,7 +56,7 @@ public:
         SetEvent(m_done);
         return true;
     }
-    bool WaitDone() { return WaitForSingleObject(m_done, 10000) == WAIT_OBJECT_0; }
+    bool WaitDone(DWORD ms = 10000) { return WaitForSingleObject(m_done, ms) == WAIT_OBJECT_0; }
 
     std::mutex m_lock;
     std::vector<int> logins;
@@ -189,9 +189,11 @@ TEST_F(GatewayTest, FailedLoginsAnswerFailedAndSendNoList)
 
 TEST_F(GatewayTest, SilentGatewayNeverAnswersAndStopsWhenDeleted)
 {
-    Script("ZY_QQGATE_SCRIPT", "login silent\nfriend 1 A\n");
+    Script("ZY_QQGATE_SCRIPT", "delay 20\nlogin silent\nfriend 1 A\n");
     GateRun<CQQGateClient> run;
     ASSERT_TRUE(run.Login(QqOwn(1), "pw"));
+    // Well past the scripted delay: an answer would have come by now.
+    EXPECT_FALSE(run.sink.WaitDone(1000));
     run.End();
     EXPECT_TRUE(run.sink.logins.empty());
     EXPECT_EQ(0, run.sink.lists);

@@ -118,14 +118,19 @@ TEST(LoginSession, PhotoIsDownloadedFromTheLocalServerAndAppearsOnlyWhenComplete
 
 TEST(LoginSession, FailedPhotoDownloadLeavesNoFile)
 {
-    ScriptedHttpServer server; // 404 for everything
+    // Every answer sends part of the photo, then the connection is cut.
+    ScriptedHttpServer server;
+    ScriptedHttpServer::Reply cut = ScriptedHttpServer::Answer(200, std::string(20000, 'p'));
+    cut.closeAfter = cut.bytes.size() - 15000;
+    server.SetHandler([cut](const ScriptedHttpServer::Request&) { return cut; });
     TempDir dir;
     CString downloaded = DownloadedPhotoPath(dir.Dir().c_str(), 10001);
     EXPECT_FALSE(StartPhotoDownloadThread("", downloaded));
-    ASSERT_TRUE(StartPhotoDownloadThread(server.Url("/none.bmp").c_str(), downloaded));
-    for (int i = 0; i < 500 && server.Requests().size() < 2; ++i)
-        Sleep(10);
-    Sleep(200);
+    HANDLE thread = nullptr;
+    ASSERT_TRUE(StartPhotoDownloadThread(server.Url("/photo.bmp").c_str(), downloaded, &thread));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000));
+    CloseHandle(thread);
+    EXPECT_GE(server.Requests().size(), 2u) << "the body was asked for";
     EXPECT_FALSE(Exists(downloaded));
     EXPECT_FALSE(Exists(downloaded + ".part"));
 }
