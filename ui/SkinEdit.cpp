@@ -1,6 +1,8 @@
 // Flat-bordered edit controls of the skinned dialogs.
 #include "SkinEdit.h"
 
+#include "Seams.h"
+
 BEGIN_MESSAGE_MAP(CSkinEdit, CEdit)
     ON_WM_PAINT()
     ON_WM_NCPAINT()
@@ -69,7 +71,7 @@ void CSkinEdit::OnChar(UINT ch, UINT, UINT)
     // Copy, backspace and paste always pass.
     const bool control = ch == 3 || ch == 8 || ch == 22;
     if (!m_strAllowed.IsEmpty() && !control && m_strAllowed.Find(static_cast<char>(ch)) < 0) {
-        ::MessageBeep(0xFFFFFFFF);
+        ZyMessageBeep(0xFFFFFFFF);
         return;
     }
     Default();

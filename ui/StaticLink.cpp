@@ -66,7 +66,7 @@ void CStaticLink::OnLButtonDown(UINT, CPoint)
         m_color = COLOR_VISITED;
         Invalidate();
     } else {
-        MessageBeep(0);
+        ZyMessageBeep(0);
     }
     // wParam 0 tells the parent this from a real click.
     GetParent()->PostMessage(WM_LBUTTONDOWN, 0, 0);

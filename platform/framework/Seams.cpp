@@ -33,3 +33,9 @@ ZyFileDialogSeam& ZyGetSaveFileNameHook()
     static ZyFileDialogSeam seam(&::GetSaveFileNameA);
     return seam;
 }
+
+ZyMessageBeepSeam& ZyMessageBeepHook()
+{
+    static ZyMessageBeepSeam seam(&::MessageBeep);
+    return seam;
+}

@@ -1,4 +1,4 @@
-// Seams: calls that block or leave the process (message boxes, shell open, sounds, file
+// Seams: calls that block or leave the process (message boxes, shell open, sounds, beeps, file
 // dialogs) go through replaceable functions, so a test can record them and answer at once.
 // The clock seam is zycommon's (SetZyClock, ZyTickCount).
 #pragma once
@@ -63,14 +63,16 @@ using ZyShellExecuteSeam =
     ZySeam<HINSTANCE(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show)>;
 using ZyPlaySoundSeam = ZySeam<BOOL(LPCSTR sound, HMODULE module, DWORD flags)>;
 using ZyFileDialogSeam = ZySeam<BOOL(OPENFILENAMEA* ofn)>;
+using ZyMessageBeepSeam = ZySeam<BOOL(UINT type)>;
 
 // The seams themselves (defaults: MessageBoxA, ShellExecuteA, PlaySoundA, GetOpenFileNameA,
-// GetSaveFileNameA).
+// GetSaveFileNameA, MessageBeep).
 ZyMessageBoxSeam& ZyMessageBoxHook();
 ZyShellExecuteSeam& ZyShellExecuteHook();
 ZyPlaySoundSeam& ZyPlaySoundHook();
 ZyFileDialogSeam& ZyGetOpenFileNameHook();
 ZyFileDialogSeam& ZyGetSaveFileNameHook();
+ZyMessageBeepSeam& ZyMessageBeepHook();
 
 // What the program calls.
 inline int ZyMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
@@ -85,3 +87,4 @@ inline HINSTANCE ZyShellExecute(HWND owner, LPCSTR operation, LPCSTR file, LPCST
 inline BOOL ZyPlaySound(LPCSTR sound, HMODULE module, DWORD flags) { return ZyPlaySoundHook()(sound, module, flags); }
 inline BOOL ZyGetOpenFileName(OPENFILENAMEA* ofn) { return ZyGetOpenFileNameHook()(ofn); }
 inline BOOL ZyGetSaveFileName(OPENFILENAMEA* ofn) { return ZyGetSaveFileNameHook()(ofn); }
+inline BOOL ZyMessageBeep(UINT type) { return ZyMessageBeepHook()(type); }

@@ -9,7 +9,7 @@
 //   the controls' virtual DrawItem and MeasureItem); menu items go to the CMenu object.
 // - An object may delete itself in PostNcDestroy, or delete itself (and so its window) in a
 //   handler: the framework never touches it afterwards.
-// - Message boxes, shell open, sounds and file dialogs go through Seams.h.
+// - Message boxes, shell open, sounds, beeps and file dialogs go through Seams.h.
 #pragma once
 #include "CString.h"
 #include "Collections.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "GraphButtonEx.h"
 #include "SkinButton.h"
@@ -13,6 +15,7 @@
 #include "SkinPath.h"
 
 #include "Dialog.h"
+#include "Seams.h"
 
 namespace {
 
@@ -315,6 +318,58 @@ TEST_F(SkinEditTest, TypingIsNeverFiltered)
     CString text;
     m_edit.GetWindowText(text);
     EXPECT_STREQ("a1;#", text);
+}
+
+// A field that takes digits only, as the dialogs' number fields set it.
+class DigitEdit : public CSkinEdit {
+public:
+    DigitEdit() { m_strAllowed = "0123456789"; }
+};
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(ControlHost, EditFilterBeepsAtOtherCharactersAndLetsCopyBackspaceAndPastePass)
+{
+    DigitEdit edit;
+    ASSERT_TRUE(edit.SubclassWindow(Child("EDIT", "", 0, 20, 20, 100, 22)));
+    std::vector<UINT> beeps;
+    ZySeamScope<ZyMessageBeepSeam> beepScope(ZyMessageBeepHook(), [&](UINT type) {
+        beeps.push_back(type);
+        return TRUE;
+    });
+    auto type = [&](char ch) { edit.SendMessage(WM_CHAR, (BYTE)ch, 1); };
+    auto text = [&] {
+        CString t;
+        edit.GetWindowText(t);
+        return std::string(t);
+    };
+
+    for (char ch : std::string("1a2;3"))
+        type(ch);
+    EXPECT_EQ("123", text());
+    EXPECT_EQ((std::vector<UINT>{0xFFFFFFFF, 0xFFFFFFFF}), beeps);
+
+    type(8); // Backspace
+    EXPECT_EQ("12", text());
+    edit.SendMessage(EM_SETSEL, 0, -1);
+    type(3); // Ctrl+C
+    EXPECT_EQ("12", ClipboardText());
+    edit.SendMessage(EM_SETSEL, 2, 2);
+    type(22); // Ctrl+V
+    EXPECT_EQ("1212", text());
+    EXPECT_EQ(2u, beeps.size());
+    edit.DestroyWindow();
 }
 
 class SkinComboTest : public ControlHost {

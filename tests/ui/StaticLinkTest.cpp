@@ -113,11 +113,17 @@ TEST_F(StaticTest, LinkColoursFollowHoverVisitAndLeave)
 TEST_F(StaticTest, LinkClickWithoutAddressBeepsAndStillTellsTheParent)
 {
     ShellRecorder shell(42);
+    int beeps = 0;
+    ZySeamScope<ZyMessageBeepSeam> beepScope(ZyMessageBeepHook(), [&](UINT) {
+        ++beeps;
+        return TRUE;
+    });
     CStaticLink link;
     ASSERT_TRUE(link.Create("清除记录", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 10, 150, 30), &m_host, 2002));
     link.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     TestHost::Pump();
     EXPECT_TRUE(shell.calls.empty()); // no program is ever run by a bare name
+    EXPECT_EQ(1, beeps);
     EXPECT_EQ(CStaticLink::COLOR_UNVISITED, ReflectedColour(link));
     EXPECT_EQ(std::vector<WPARAM>{0}, m_host.clicks);
 }
