@@ -76,10 +76,14 @@ void CBmpButton::OnKillFocus(CWnd*)
     Invalidate();
 }
 
+// A lost capture (a message box, another window, Alt-Tab) ends the hover. Another window of
+// this thread may hold the capture by now: only a capture of our own is released.
 void CBmpButton::OnCaptureChanged(CWnd*)
 {
     if (m_bHover) {
-        ReleaseCapture();
+        m_bHover = FALSE;
+        if (GetCapture() == this)
+            ReleaseCapture();
         Invalidate();
     }
 }

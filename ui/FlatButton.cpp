@@ -79,10 +79,14 @@ void CFlatButton::OnKillFocus(CWnd*)
     }
 }
 
+// A lost capture (a message box, another window, Alt-Tab) ends the hover. Another window of
+// this thread may hold the capture by now: only a capture of our own is released.
 void CFlatButton::OnCaptureChanged(CWnd*)
 {
     if (m_bHover) {
-        ReleaseCapture();
+        m_bHover = FALSE;
+        if (GetCapture() == this)
+            ReleaseCapture();
         Invalidate();
     }
 }

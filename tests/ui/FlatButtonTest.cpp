@@ -102,6 +102,17 @@ TEST_F(FlatButtonTest, ReliefFollowsHoverAndPress)
     EXPECT_NE(m_button.m_hWnd, GetCapture());
 }
 
+TEST_F(FlatButtonTest, LostCaptureReturnsToRest)
+{
+    m_button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(m_button.IsHovering());
+    ASSERT_EQ(m_button.m_hWnd, GetCapture());
+    ::SetCapture(m_host.m_hWnd); // a message box or another window takes the mouse
+    EXPECT_FALSE(m_button.IsHovering());
+    EXPECT_EQ(m_host.m_hWnd, GetCapture()); // and keeps it
+    ::ReleaseCapture();
+}
+
 TEST_F(FlatButtonTest, PressedTextMovesOnePixelRightAndDown)
 {
     CRect rest = Draw(0).Ink();

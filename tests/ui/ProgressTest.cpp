@@ -103,6 +103,18 @@ TEST_F(ProgressTest, ClickSetsThePositionAndTellsTheOwner)
     EXPECT_EQ(80u, m_bar.GetPos());
 }
 
+TEST_F(ProgressTest, LostCaptureEndsTheHover)
+{
+    ASSERT_TRUE(m_host.Activate());
+    Press(10, WM_MOUSEMOVE, 0);
+    ASSERT_TRUE(m_bar.IsHovering());
+    ASSERT_EQ(m_bar.m_hWnd, GetCapture());
+    ::SetCapture(m_host.m_hWnd); // a message box or another window takes the mouse
+    EXPECT_FALSE(m_bar.IsHovering());
+    EXPECT_EQ(m_host.m_hWnd, GetCapture()); // and keeps it
+    ::ReleaseCapture();
+}
+
 TEST_F(ProgressTest, DraggingOverTheBarFollowsThePointer)
 {
     ASSERT_TRUE(m_host.Activate()); // hover needs an active window
