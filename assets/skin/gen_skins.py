@@ -4,7 +4,7 @@
 
 gen_skins.py OUTDIR   writes every file under OUTDIR (the program folder's skin folder)
 gen_skins.py --list   prints the relative file names, separated by ';'
-gen_skins.py --resources OUTDIR   writes the bitmaps that the program's resources embed
+gen_skins.py --resources OUTDIR   writes the bitmaps and the cursor that the program's resources embed
 
 A window background goes into PANELS with its size; other files into skins(), drawn with the
 shapes below (panel, fill, button, title_button, icon_strip, photo).
@@ -290,7 +290,19 @@ def skins():
     table["mainIcons.bmp"] = lambda: icon_strip(25, 12, STATUS_COLOURS)
     table["sendsmsincons.bmp"] = lambda: icon_strip(5, 15, STATUS_COLOURS)
     table["main/default.bmp"] = lambda: photo(46, 46, (70, 140, 230))
+    table["main/Arrows.bmp"] = group_arrows
     return table
+
+
+# The contact list's group arrows, two 11 x 11 images: expanded (pointing down), collapsed
+# (pointing right).
+def group_arrows():
+    c = Canvas(22, 11)
+    colour = (58, 128, 214)
+    for row in range(5):
+        c.fill(1 + row, 3 + row, 10 - row, 4 + row, colour)
+        c.fill(11 + 3 + row, 1 + row, 11 + 4 + row, 10 - row, colour)
+    return c
 
 
 # The combo boxes' arrows (bitmap resources): normal, dropped, hover, disabled.
@@ -306,16 +318,49 @@ def combo_arrow(state):
     return c
 
 
+# The contact list's drag cursor (cursor resource): an arrow over a small card, 32 x 32,
+# black and white, hot spot at the arrow's tip.
+def drag_cursor():
+    size = 32
+    white, black = set(), set()
+    for y in range(12):
+        for x in range(y + 1):
+            (black if x in (0, y) or y == 11 else white).add((x, y))
+    for y in range(14, 23):
+        for x in range(10, 22):
+            edge = x in (10, 21) or y in (14, 22) or (y in (17, 19) and 12 <= x <= 19)
+            (black if edge else white).add((x, y))
+    xor_rows, and_rows = bytearray(), bytearray()
+    for y in reversed(range(size)):
+        xor_bits = and_bits = 0
+        for x in range(size):
+            bit = 1 << (31 - x)
+            if (x, y) in white:
+                xor_bits |= bit
+            elif (x, y) not in black:
+                and_bits |= bit
+        xor_rows += struct.pack(">I", xor_bits)
+        and_rows += struct.pack(">I", and_bits)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 1, 0, 0, 0, 0, 2, 0)
+    palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    image = info + palette + bytes(xor_rows) + bytes(and_rows)
+    header = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", size, size, 2, 0, 0, 0, len(image), 6 + 16)
+    return header + entry + image
+
+
 RESOURCES = {"combo_%s.bmp" % state: (lambda s=state: combo_arrow(s))
              for state in ("normal", "dropped", "hover", "disabled")}
+RESOURCES["drag_cursor.cur"] = drag_cursor
 
 
 def write_all(table, outdir):
     for name, draw in sorted(table.items()):
         path = os.path.join(outdir, *name.split("/"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        picture = draw()
         with open(path, "wb") as out:
-            out.write(draw().bmp())
+            out.write(picture if isinstance(picture, bytes) else picture.bmp())
 
 
 def check_names(names):
