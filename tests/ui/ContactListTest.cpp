@@ -166,11 +166,7 @@ protected:
 
 TEST_F(ContactListTest, ListCreatedFromCodeMeasuresTheSystemFont)
 {
-    HDC dc = GetDC(m_list.m_hWnd);
-    SIZE size;
-    GetTextExtentPoint32A(dc, "Hello", 5, &size); // the device context's default font
-    ReleaseDC(m_list.m_hWnd, dc);
-    EXPECT_EQ(16, size.cy);
+    EXPECT_EQ(16, TextExtent(m_list.m_hWnd, nullptr, "Hello").cy); // the device context's own font
     EXPECT_EQ(22, m_rh);
 }
 
@@ -180,12 +176,7 @@ TEST_F(ContactListTest, SubclassedControlMeasuresItsDialogFont)
     CFont font;
     font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体"); // 9 points at 96 dpi
     ::SendMessageA(control, WM_SETFONT, (WPARAM)(HFONT)font, FALSE);
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size;
-    GetTextExtentPoint32A(dc, "Hello", 5, &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
+    const SIZE size = TextExtent(control, font, "Hello");
 
     CContactListWnd list;
     ASSERT_TRUE(list.SubclassWindow(control));
@@ -396,7 +387,10 @@ TEST_F(ContactListTest, DragCollapsesAllAndDropsOnAnotherGroupsHeader)
         EXPECT_TRUE(m_list.IsGroupCollapsed(k));
     Paint();
     Mouse(WM_MOUSEMOVE, OnHeader(1), MK_LBUTTON);
-    EXPECT_TRUE(m_list.IsGroupCollapsed(1)); // dragging only moves the cursor
+    EXPECT_TRUE(m_list.IsGroupCollapsed(1)); // dragging only shows the drag cursor
+    HCURSOR drag = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_CONTACT_DRAG));
+    ASSERT_NE(nullptr, drag);
+    EXPECT_EQ(drag, GetCursor());
 
     Mouse(WM_LBUTTONUP, OnHeader(2));
     EXPECT_EQ(Events{"drop 0 1 2"}, m_list.Take());

@@ -114,12 +114,7 @@ TEST(MenuXP, MeasuresSideBarSeparatorAndCommands)
     SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
     metrics.lfMenuFont.lfWeight = FW_BOLD;
     HFONT bold = CreateFontIndirectA(&metrics.lfMenuFont);
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, bold);
-    SIZE text;
-    GetTextExtentPoint32A(screen, "发送短信", 8, &text);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    const SIZE text = TextExtent(nullptr, bold, "发送短信");
     DeleteObject(bold);
 
     CMenuXPItem command(ID_FIRST, "发送短信", nullptr);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,6 +127,20 @@ private:
     HBITMAP m_bitmap;
     HGDIOBJ m_old;
 };
+
+// The size of text drawn with font (null: the device context's own) on a device context of
+// window (null: the screen).
+inline SIZE TextExtent(HWND window, HFONT font, const char* text)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+    if (old)
+        SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size;
+}
 
 // The program folder, where the generated skin lies, with a trailing backslash.
 inline std::string ProgramFolder()
