@@ -8,7 +8,7 @@ SQLITE_TARBALL_SHA256="ebf0ed75a7a59dbcb3b24bbd014ef49d9f15bc328e4adcbf516f2a8fa
 ZY_DEPS="${ZY_DEPS:-/var/cache/zy-deps}"
 
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth imagemagick
-          fonts-wqy-microhei cmake googletest)
+          fonts-wqy-microhei cmake googletest clang libclang-rt-dev)
 
 missing_packages() {
     local p

@@ -32,13 +32,16 @@ size_t GifReader::ColorTableBytes(unsigned char packed)
 
 bool GifReader::ReadHeader()
 {
+    m_screenWidth = m_screenHeight = 0;
+    m_colorTableSize = m_firstBlock = m_pos = 0;
     if (!IsGif(m_data, m_size) || m_size < GIF_HEADER_SIZE)
+        return false;
+    const size_t colorTableSize = ColorTableBytes(m_data[10]);
+    if (m_size - GIF_HEADER_SIZE < colorTableSize)
         return false;
     m_screenWidth = static_cast<int>(Word(6));
     m_screenHeight = static_cast<int>(Word(8));
-    m_colorTableSize = ColorTableBytes(m_data[10]);
-    if (m_size - GIF_HEADER_SIZE < m_colorTableSize)
-        return false;
+    m_colorTableSize = colorTableSize;
     m_firstBlock = m_pos = GIF_HEADER_SIZE + m_colorTableSize;
     return true;
 }
@@ -96,7 +99,7 @@ long GifReader::GetBlockLength(size_t pos) const
     size_t fixed = 0;
     switch (GetBlockType(pos)) {
     case GIF_BLOCK_CONTROL:
-        return kControlLength;
+        return m_size - pos < kControlLength ? -1 : static_cast<long>(kControlLength);
     case GIF_BLOCK_TRAILER:
         return 1;
     case GIF_BLOCK_UNKNOWN:

@@ -2,8 +2,6 @@
 // header, with every wait bounded by a time-out.
 #include <ws2tcpip.h>
 
-#include <cctype>
-#include <climits>
 #include <cstring>
 #include <string>
 #include <memory>
@@ -44,47 +42,21 @@ void LookUp(const std::shared_ptr<HostLookup>& lookup)
         WSACleanup();
 }
 
-bool IsHttpToken(const CString& name)
-{
-    if (name.IsEmpty())
-        return false;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        unsigned char ch = static_cast<unsigned char>(name[i]);
-        if (ch <= ' ' || ch >= 0x7F || strchr("()<>@,;:\\\"/[]?={}", ch))
-            return false;
-    }
-    return true;
-}
-
-// A decimal number of at most INT_MAX without sign or blanks.
-bool ParseLength(const CString& text, int& value)
-{
-    if (text.IsEmpty())
-        return false;
-    long long number = 0;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (!isdigit(static_cast<unsigned char>(text[i])))
-            return false;
-        number = number * 10 + (text[i] - '0');
-        if (number > INT_MAX)
-            return false;
-    }
-    value = static_cast<int>(number);
-    return true;
-}
-
-// The object path without its last segment (and without the query), "" at the root.
-CString ParentPath(const CString& object)
-{
-    CString path = object;
-    int query = path.Find('?');
-    if (query >= 0)
-        path = path.Left(query);
-    int slash = path.ReverseFind('/');
-    return slash > 0 ? path.Left(slash) : CString();
-}
-
 }  // namespace
+
+bool CHttpDownload::ParseUrl(const CString& url, CString& host, CString& object, unsigned short& port)
+{
+    return HttpText::ParseUrl(url, host, object, port);
+}
+
+bool CHttpDownload::ParseHttpDate(const CString& text, ZyTimeStamp& time)
+{
+    int64_t seconds;
+    if (!HttpText::ParseDate(text, seconds))
+        return false;
+    time = seconds;
+    return true;
+}
 
 bool CHttpDownload::SetUrl(const CString& url)
 {
@@ -298,7 +270,7 @@ int CHttpDownload::ReadLine(CString& line, int maxLength)
 CHttpDownload::Outcome CHttpDownload::ReadHeader()
 {
     m_strStatusLine.Empty();
-    m_headers.clear();
+    m_header.Clear();
     int budget = MAX_HEADER_SIZE;
     for (bool first = true;; first = false) {
         CString line;
@@ -313,107 +285,38 @@ CHttpDownload::Outcome CHttpDownload::ReadHeader()
         else if (line.IsEmpty())
             return OUTCOME_OK;
         else
-            AddHeaderLine(line);
+            m_header.AddHeaderLine(line);
     }
-}
-
-void CHttpDownload::AddHeaderLine(const CString& line)
-{
-    int colon = line.Find(':');
-    if (colon <= 0)
-        return;
-    CString name = line.Left(colon);
-    if (!IsHttpToken(name))
-        return;
-    CString value = line.Mid(colon + 1);
-    value.Trim();
-    m_headers.emplace_back(name, value);
-}
-
-const CString* CHttpDownload::FindHeader(const char* name) const
-{
-    for (const auto& header : m_headers)
-        if (header.first.CompareNoCase(name) == 0)
-            return &header.second;
-    return nullptr;
-}
-
-// "HTTP/x.y NNN reason", the reason may be empty.
-bool CHttpDownload::ParseStatusLine(const CString& line)
-{
-    CString status = line;
-    status.Trim();
-    int blank = status.Find(' ');
-    if (blank < 0 || status.Left(5).CompareNoCase("HTTP/") != 0)
-        return false;
-    CString code = status.Mid(blank + 1, 3);
-    if (code.GetLength() != 3 || !ParseLength(code, m_nStatus))
-        return false;
-    return status.GetLength() == blank + 4 || status[blank + 4] == ' ';
 }
 
 CHttpDownload::Answer CHttpDownload::ParseResponse()
 {
-    m_nStatus = 0;
     m_nContentLength = 0;
     GetNow(&m_lastModified);
-    if (!ParseStatusLine(m_strStatusLine))
+    if (!m_header.ParseStatusLine(m_strStatusLine))
         return ANSWER_FAILED;
-    if (m_nStatus >= 300 && m_nStatus <= 399) {
-        const CString* location = FindHeader("Location");
+    const int status = m_header.Status();
+    if (status >= 300 && status <= 399) {
+        const CString* location = m_header.Find("Location");
         return location && !location->IsEmpty() ? FollowLocation(*location) : ANSWER_FAILED;
     }
-    if (m_nStatus >= 500)
+    if (status >= 500)
         return ANSWER_NETWORK;
-    if (m_nStatus < 100 || m_nStatus > 299)
+    if (status < 100 || status > 299)
         return ANSWER_FAILED;
     // The body is read as it comes: a coded transfer cannot be taken as the file.
-    if (!ReadContentLength() || FindHeader("Transfer-Encoding"))
+    if (!m_header.ReadContentLength(m_nContentLength) || m_header.Find("Transfer-Encoding"))
         return ANSWER_FAILED;
     ZyTimeStamp modified;
-    const CString* value = FindHeader("Last-Modified");
+    const CString* value = m_header.Find("Last-Modified");
     if (value && ParseHttpDate(*value, modified))
         m_lastModified = modified;
     return ANSWER_OK;
 }
 
-// Every Content-Length of the answer must be one valid number.
-bool CHttpDownload::ReadContentLength()
-{
-    bool found = false;
-    for (const auto& header : m_headers) {
-        if (header.first.CompareNoCase("Content-Length") != 0)
-            continue;
-        int length;
-        if (!ParseLength(header.second, length) || (found && length != m_nContentLength))
-            return false;
-        m_nContentLength = length;
-        found = true;
-    }
-    return found;
-}
-
-// An absolute URL replaces the URL; a path from the root keeps the server; anything else is
-// relative to the current object, each leading "../" going one folder up (not above the root).
 CHttpDownload::Answer CHttpDownload::FollowLocation(const CString& location)
 {
     m_strReferer = m_strUrl;
-    CString target = location;
-    int scheme = target.Find("://");
-    if (scheme <= 0 || target.Left(scheme).FindOneOf("/?#") >= 0) {
-        target.Replace('\\', '/');
-        if (target[0] != '/') {
-            CString folder = ParentPath(m_strObject);
-            while (target.Left(3) == "../") {
-                target = target.Mid(3);
-                folder = ParentPath(folder);
-            }
-            target = folder + "/" + target;
-        }
-        CString server = m_strHost;
-        if (m_nPort != 80)
-            server.AppendFormat(":%u", m_nPort);
-        target = "http://" + server + target;
-    }
-    return SetUrl(target) ? ANSWER_REDIRECT : ANSWER_FAILED;
+    return SetUrl(HttpText::ResolveLocation(location, m_strHost, m_nPort, m_strObject)) ? ANSWER_REDIRECT
+                                                                                          : ANSWER_FAILED;
 }

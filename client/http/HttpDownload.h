@@ -5,10 +5,11 @@
 #include <windows.h>
 
 #include <atomic>
-#include <utility>
 #include <vector>
 
 #include "CString.h"
+#include "HttpHeader.h"
+#include "HttpText.h"
 #include "zycommon.h"
 
 // Sent, never posted, to the task's window. wParam DOWNLOAD_EVENT_PROGRESS: lParam points to a
@@ -98,11 +99,7 @@ private:
     int WaitSocket(bool bWrite, int timeoutMs) const;
 
     // The answer's header (HttpConnection.cpp).
-    bool ParseStatusLine(const CString& line);
-    void AddHeaderLine(const CString& line);
     Answer ParseResponse();
-    const CString* FindHeader(const char* name) const;
-    bool ReadContentLength();
     Answer FollowLocation(const CString& location);
 
     // The download itself (HttpDownload.cpp).
@@ -124,8 +121,7 @@ private:
     int m_nPassBytes = 0;
 
     CString m_strStatusLine;
-    std::vector<std::pair<CString, CString>> m_headers; // names and values as sent
-    int m_nStatus = 0;
+    CHttpHeader m_header;
 
     ZyTimeStamp m_lastModified = 0;
     CString m_strReferer;
@@ -162,6 +158,3 @@ private:
 
 // The worker-thread procedure of one download; param is a DownloadTask it deletes. Returns 0.
 UINT DownloadThreadProc(LPVOID param);
-
-// Base64 with the RFC 4648 alphabet and '=' padding; returns the length of out.
-int Base64Encode(const CString& text, CString& out);

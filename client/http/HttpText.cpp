@@ -1,12 +1,11 @@
-// The texts of the downloader: URLs, HTTP dates and Base64 for Basic authorisation.
-#include <time.h>
+// The texts of the downloader: URLs, HTTP dates, redirect targets and Base64 for Basic
+// authorisation.
+#include "HttpText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
-
-#include "HttpDownload.h"
 
 namespace {
 
@@ -73,9 +72,32 @@ int MonthNumber(const std::string& name)
     return 1;
 }
 
+// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar; a day beyond the
+// month's end runs on into the next month.
+int64_t DaysSinceEpoch(int year, int month, int day)
+{
+    year -= month <= 2;
+    const int64_t era = year / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The object path without its last segment (and without the query), "" at the root.
+CString ParentPath(const CString& object)
+{
+    CString path = object;
+    int query = path.Find('?');
+    if (query >= 0)
+        path = path.Left(query);
+    int slash = path.ReverseFind('/');
+    return slash > 0 ? path.Left(slash) : CString();
+}
+
 }  // namespace
 
-bool CHttpDownload::ParseUrl(const CString& url, CString& host, CString& object, unsigned short& port)
+bool HttpText::ParseUrl(const CString& url, CString& host, CString& object, unsigned short& port)
 {
     CString text = url;
     text.Trim();
@@ -106,7 +128,7 @@ bool CHttpDownload::ParseUrl(const CString& url, CString& host, CString& object,
 
 // Reads "Sun, 06 Nov 1994 08:49:37 GMT" and "Sunday, 06-Nov-94 08:49:37 GMT"; an HTTP date is
 // always GMT.
-bool CHttpDownload::ParseHttpDate(const CString& text, ZyTimeStamp& time)
+bool HttpText::ParseDate(const CString& text, int64_t& time)
 {
     int comma = text.Find(',');
     if (comma < 0)
@@ -130,18 +152,32 @@ bool CHttpDownload::ParseHttpDate(const CString& text, ZyTimeStamp& time)
         return false;
     if (day < 1 || day > 31 || year < 1970 || hour > 23 || minute > 59 || second > 60)
         return false;
-    struct tm fields = {};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    __time64_t seconds = _mkgmtime64(&fields);
-    if (seconds == -1)
-        return false;
-    time = seconds;
+    time = DaysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     return true;
+}
+
+// An absolute URL stands; a path from the root keeps the server; anything else is relative to
+// the current object, each leading "../" going one folder up (not above the root).
+CString HttpText::ResolveLocation(const CString& location, const CString& host, unsigned short port,
+                                  const CString& object)
+{
+    CString target = location;
+    int scheme = target.Find("://");
+    if (scheme > 0 && target.Left(scheme).FindOneOf("/?#") < 0)
+        return target;
+    target.Replace('\\', '/');
+    if (target.IsEmpty() || target[0] != '/') {
+        CString folder = ParentPath(object);
+        while (target.Left(3) == "../") {
+            target = target.Mid(3);
+            folder = ParentPath(folder);
+        }
+        target = folder + "/" + target;
+    }
+    CString server = host;
+    if (port != 80)
+        server.AppendFormat(":%u", port);
+    return "http://" + server + target;
 }
 
 int Base64Encode(const CString& text, CString& out)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CString.h"
+
 namespace {
 
 const char TEXT_BAD_ACCOUNT[] = "请检查您输入的帐号格式是否正确！";
@@ -17,8 +19,7 @@ const char TEXT_BAD_PASSWORD[] = "密码有误！";
 
 const int MAX_ADDRESS_NAME = 64; // characters before the '@'
 const int MAX_ADDRESS = 320;
-const DWORD QQ_ALL_ONES = 0xFFFFFFFF;
-const UINT GBK_CODE_PAGE = 936; // the code page of every text above
+const uint32_t QQ_ALL_ONES = 0xFFFFFFFF;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -87,7 +88,7 @@ void WriteText(char* text, int size, const char* message)
         return;
     int n = 0;
     while (message[n]) {
-        int step = IsDBCSLeadByteEx(GBK_CODE_PAGE, static_cast<BYTE>(message[n])) && message[n + 1] ? 2 : 1;
+        int step = IsGbkLeadByte(static_cast<unsigned char>(message[n])) && message[n + 1] ? 2 : 1;
         if (n + step > size - 1)
             break;
         n += step;
@@ -164,7 +165,7 @@ const AccountKindInfo* FindAccountKind(int kind)
     return nullptr;
 }
 
-DWORD QQNumberValue(const char* text)
+uint32_t QQNumberValue(const char* text)
 {
     unsigned long long value = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); IsDigit(*p); ++p) {
@@ -172,7 +173,7 @@ DWORD QQNumberValue(const char* text)
         if (value > QQ_ALL_ONES)
             return QQ_ALL_ONES;
     }
-    return static_cast<DWORD>(value);
+    return static_cast<uint32_t>(value);
 }
 
 bool CheckAccountFormat(int kind, const char* account, const char* password, int* code,

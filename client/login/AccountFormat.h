@@ -1,7 +1,7 @@
 // Account kinds of the service and the one validator of account texts (and passwords)
 // that every window runs before it sends an account anywhere.
 #pragma once
-#include <windows.h>
+#include <cstdint>
 
 // Kind codes: the "usertype" of login and user queries, the type of an account binding.
 enum AccountKind {
@@ -47,7 +47,7 @@ const AccountKindInfo* FindAccountKind(int kind);
 // The value of a QQ number text as the unsigned 32-bit number it is. Leading digits are read
 // in decimal up to the first non-digit; a value above 4294967295 saturates to 0xFFFFFFFF,
 // which is never a valid QQ number.
-DWORD QQNumberValue(const char* text);
+uint32_t QQNumberValue(const char* text);
 
 // Checks account (and, with checkPassword, password) for kind. true: acceptable, code and
 // text untouched. false: *code gets the cause and text (size characters with its NUL, double-

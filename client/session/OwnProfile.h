@@ -1,7 +1,7 @@
 // The signed-in user's own profile: filled by the login answer and the own card answer, kept
 // in the machine-wide store for offline use, read and written by many windows.
 #pragma once
-#include <windows.h>
+#include <cstdint>
 
 #include "CString.h"
 
@@ -16,7 +16,7 @@ struct OwnCard {
 };
 
 struct OwnProfile {
-    unsigned __int64 uid;
+    uint64_t uid;
     char nikename[9];             // 8
     int gender;                   // 0 secret, 1 male, 2 female
     char birthday[9];             // 8
@@ -24,7 +24,7 @@ struct OwnProfile {
     char company[161];            // 160
     unsigned char level;
     char picture[160];            // 159, the photo's URL
-    DWORD qq1, qq2;               // 0 = none
+    uint32_t qq1, qq2;            // 0 = none
     char msn1[49], msn2[49];      // 48
     char mobile1[17], mobile2[17]; // 16
     char email1[49], email2[49];  // 48
@@ -35,9 +35,12 @@ struct OwnProfile {
 extern OwnProfile g_ownProfile;
 extern CString g_strPhotoKey; // "photokey" of the login answer, for the photo-upload page
 
+// The fields (OwnProfileFields.cpp, portable):
 // Copies text into field (size bytes with the NUL), cut without splitting a double-byte
 // character.
 void CopyProfileText(char* field, int size, const char* text);
+// A bound QQ number: an unsigned 32-bit value; a text beyond that range (or none) binds 0.
+uint32_t ProfileQQ(const char* text);
 
 // The groups of the login answer and of the own card answer; keys missing from a group leave
 // their fields as they were.
@@ -45,6 +48,7 @@ void ApplyUserInfo(OwnProfile& profile, const CKeyValueRecord& userinfo);
 void ApplyUserComm(OwnProfile& profile, const CKeyValueRecord& usercomm, CString* photoKey);
 void ApplyCardComm(OwnProfile& profile, const CKeyValueRecord& cardcomminfo);
 
+// The row in the store (OwnProfile.cpp):
 // The own-profile row of number (ZYUID) in the machine-wide store: updated when it exists,
 // else inserted. The store's result.
 bool SaveOwnProfile(CGlobalDb* db, const OwnProfile& profile, const char* number);

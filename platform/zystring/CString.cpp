@@ -7,22 +7,41 @@
 
 namespace {
 
-HINSTANCE g_stringModule = nullptr;
-
 bool IsSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f'; }
 
-bool IsLead(char ch) { return IsDBCSLeadByte(static_cast<BYTE>(ch)) != FALSE; }
+bool IsLead(char ch) { return IsGbkLeadByte(static_cast<unsigned char>(ch)); }
+
+// The length of the character at i: 2 for a lead byte with a byte after it, else 1.
+size_t CharLength(const std::string& s, size_t i) { return IsLead(s[i]) && i + 1 < s.size() ? 2 : 1; }
+
+// Where the trailing run of single-byte characters for which trimmed() holds begins; one walk.
+template <typename Pred> size_t TrailingRunStart(const std::string& s, Pred trimmed)
+{
+    size_t runStart = s.size();
+    bool inRun = false;
+    for (size_t i = 0; i < s.size(); i += CharLength(s, i)) {
+        bool single = CharLength(s, i) == 1;
+        if (single && trimmed(s[i])) {
+            if (!inRun)
+                runStart = i;
+            inRun = true;
+        } else {
+            inRun = false;
+        }
+    }
+    return inRun ? runStart : s.size();
+}
+
+char FoldCase(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 } // namespace
 
-void SetStringResourceModule(HINSTANCE module) { g_stringModule = module; }
-
 bool CString::IsCharStart(int index) const
 {
-    int i = 0;
-    while (i < index)
-        i += IsLead(m_str[i]) && i + 1 < GetLength() ? 2 : 1;
-    return i == index;
+    size_t i = 0;
+    while (i < static_cast<size_t>(index))
+        i += CharLength(m_str, i);
+    return i == static_cast<size_t>(index);
 }
 
 CString& CString::operator=(const char* text)
@@ -52,7 +71,16 @@ CString& CString::operator+=(char ch)
 
 int CString::Compare(const char* text) const { return std::strcmp(m_str.c_str(), text ? text : ""); }
 
-int CString::CompareNoCase(const char* text) const { return _stricmp(m_str.c_str(), text ? text : ""); }
+int CString::CompareNoCase(const char* text) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_str.c_str());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*a && FoldCase(*a) == FoldCase(*b)) {
+        ++a;
+        ++b;
+    }
+    return static_cast<unsigned char>(FoldCase(*a)) - static_cast<unsigned char>(FoldCase(*b));
+}
 
 CString CString::Left(int count) const
 {
@@ -91,8 +119,12 @@ int CString::Find(const char* sub, int start) const
 {
     if (!sub || start < 0)
         return -1;
+    // One walk over the characters, kept level with the matches as they move on.
+    size_t charStart = 0;
     for (size_t pos = m_str.find(sub, start); pos != std::string::npos; pos = m_str.find(sub, pos + 1)) {
-        if (IsCharStart(static_cast<int>(pos)))
+        while (charStart < pos)
+            charStart += CharLength(m_str, charStart);
+        if (charStart == pos)
             return static_cast<int>(pos);
     }
     return -1;
@@ -156,10 +188,7 @@ CString& CString::TrimLeft()
 
 CString& CString::TrimRight()
 {
-    size_t n = m_str.size();
-    while (n > 0 && IsSpace(m_str[n - 1]) && IsCharStart(static_cast<int>(n - 1)))
-        --n;
-    m_str.erase(n);
+    m_str.erase(TrailingRunStart(m_str, IsSpace));
     return *this;
 }
 
@@ -176,10 +205,7 @@ CString& CString::TrimLeft(const char* chars)
 
 CString& CString::TrimRight(const char* chars)
 {
-    size_t n = m_str.size();
-    while (n > 0 && std::strchr(chars, m_str[n - 1]) && IsCharStart(static_cast<int>(n - 1)))
-        --n;
-    m_str.erase(n);
+    m_str.erase(TrailingRunStart(m_str, [chars](char ch) { return std::strchr(chars, ch) != nullptr; }));
     return *this;
 }
 
@@ -270,7 +296,11 @@ void CString::FormatV(const char* format, va_list args)
     for (;;) {
         va_list copy;
         va_copy(copy, args);
+#ifdef _WIN32
         int n = _vsnprintf(buffer.data(), buffer.size(), format, copy);
+#else
+        int n = vsnprintf(buffer.data(), buffer.size(), format, copy);
+#endif
         va_end(copy);
         if (n >= 0 && static_cast<size_t>(n) < buffer.size()) {
             m_str.assign(buffer.data(), n);
@@ -296,19 +326,6 @@ void CString::AppendFormat(const char* format, ...)
     tail.FormatV(format, args);
     va_end(args);
     m_str += tail.m_str;
-}
-
-BOOL CString::LoadString(UINT id)
-{
-    HINSTANCE module = g_stringModule ? g_stringModule : GetModuleHandleA(nullptr);
-    const wchar_t* text = nullptr;
-    int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
-    if (length <= 0 || !text)
-        return FALSE;
-    int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    m_str.assign(bytes, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, &m_str[0], bytes, nullptr, nullptr);
-    return TRUE;
 }
 
 char* CString::GetBuffer(int minLength)

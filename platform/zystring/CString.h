@@ -1,10 +1,19 @@
 // CString: the text type of the client and its libraries, ANSI text in the GBK code page.
-// Searches and cuts keep double-byte characters whole.
+// Searches and cuts keep double-byte characters whole. Everything but the string-table load
+// is portable C++, so the parsers that use it also build natively.
 #pragma once
+#ifdef _WIN32
 #include <windows.h>
+#define CSTRING_FORMAT(f, a) __attribute__((format(ms_printf, f, a)))
+#else
+#define CSTRING_FORMAT(f, a) __attribute__((format(printf, f, a)))
+#endif
 
 #include <cstdarg>
 #include <string>
+
+// A lead byte of a double-byte character in GBK (code page 936).
+inline bool IsGbkLeadByte(unsigned char ch) { return ch >= 0x81 && ch <= 0xFE; }
 
 class CString {
 public:
@@ -57,12 +66,14 @@ public:
     int Delete(int index, int count = 1);
     CString Tokenize(const char* delimiters, int& start) const;
 
-    void Format(const char* format, ...) __attribute__((format(ms_printf, 2, 3)));
-    void AppendFormat(const char* format, ...) __attribute__((format(ms_printf, 2, 3)));
+    void Format(const char* format, ...) CSTRING_FORMAT(2, 3);
+    void AppendFormat(const char* format, ...) CSTRING_FORMAT(2, 3);
     void FormatV(const char* format, va_list args);
 
+#ifdef _WIN32
     // Loads a string-table entry of the resource module; false when there is none.
     BOOL LoadString(UINT id);
+#endif
 
     // A writable buffer of at least minLength characters; ReleaseBuffer takes the new length
     // (-1: up to the first NUL).
@@ -77,8 +88,10 @@ private:
     std::string m_str;
 };
 
+#ifdef _WIN32
 // The module whose string table LoadString reads (default: the program's).
 void SetStringResourceModule(HINSTANCE module);
+#endif
 
 CString operator+(const CString& a, const CString& b);
 CString operator+(const CString& a, const char* b);

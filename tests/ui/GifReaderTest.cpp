@@ -150,6 +150,13 @@ TEST(GifReader, BlockTypesAndLengths)
     EXPECT_EQ(1, reader.GetBlockLength(9));
     EXPECT_EQ(-1, reader.GetBlockLength(10));
 
+    GifBuilder::Bytes control = {0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00};
+    for (size_t length = 2; length <= control.size(); ++length) {
+        ExactCopy copy(control, length);
+        GifReader cut(copy.data.get(), length);
+        EXPECT_EQ(length == control.size() ? 8 : -1, cut.GetBlockLength(0)) << length;
+    }
+
     GifBuilder::Bytes sub = {3, 'a', 'b', 'c', 1, 'd', 0, 5, 'x'};
     GifReader subs(sub.data(), sub.size());
     EXPECT_EQ(7, subs.GetSubBlocksLength(0));
@@ -165,7 +172,15 @@ TEST(GifReader, HeaderMustBeWhole)
         ExactCopy copy(gif, length);
         GifReader reader(copy.data.get(), length);
         EXPECT_FALSE(reader.ReadHeader()) << length;
+        EXPECT_EQ(0u, reader.ColorTableSize()) << length;
+        EXPECT_EQ(0x123456u, reader.BackgroundColor(0x123456)) << length;
     }
+    // A table of 256 entries announced, four bytes of it sent, background index 200.
+    GifBuilder::Bytes cutTable = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x87, 0xC8, 0, 0, 0, 0, 0};
+    ExactCopy cutCopy(cutTable, cutTable.size());
+    GifReader refused(cutCopy.data.get(), cutTable.size());
+    EXPECT_FALSE(refused.ReadHeader());
+    EXPECT_EQ(0x123456u, refused.BackgroundColor(0x123456));
     GifBuilder::Bytes notGif = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(GifReader(notGif.data(), notGif.size()).ReadHeader());
     EXPECT_FALSE(GifReader::IsGif(notGif.data(), notGif.size()));

@@ -27,6 +27,13 @@ TEST(CString, FindDoesNotMatchInsideADoubleByteCharacter)
     EXPECT_EQ(2, s.Find("a\\"));
     EXPECT_EQ(1, s.Replace('\\', '/'));
     EXPECT_STREQ("\xE3\x5C" "a/b", s);
+
+    CString cut("a\xE3\x5C\\\\");
+    cut.TrimRight("\\");
+    EXPECT_STREQ("a\xE3\x5C", cut);
+    CString tail("\xE3\x5C");
+    tail.TrimRight("\\");
+    EXPECT_STREQ("\xE3\x5C", tail);
 }
 
 TEST(CString, CutsAndSearches)
@@ -40,6 +47,9 @@ TEST(CString, CutsAndSearches)
     EXPECT_EQ(-1, s.Find("xyz"));
     EXPECT_EQ(4, s.FindOneOf("ow"));
     EXPECT_EQ(0, s.CompareNoCase("HELLO WORLD"));
+    EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
+    EXPECT_GT(CString("b").CompareNoCase("A"), 0);
+    EXPECT_LT(CString("ab").CompareNoCase("ABC"), 0);
     EXPECT_TRUE(s == "hello world");
     EXPECT_TRUE(CString("a") < CString("b"));
 }
@@ -49,6 +59,9 @@ TEST(CString, TrimsReplacesAndTokenizes)
     CString s("  \t用户 \r\n");
     s.Trim();
     EXPECT_STREQ("用户", s);
+    CString header = CString("名:") + CString(' ', 16380);
+    header.TrimRight();
+    EXPECT_STREQ("名:", header);
     CString r("a--b--c");
     EXPECT_EQ(2, r.Replace("--", "-+-"));
     EXPECT_STREQ("a-+-b-+-c", r);
