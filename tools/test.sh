@@ -20,3 +20,5 @@ wineserver -p
 # Starts Wine's own services now, so that they do not hold the output pipes of the first test.
 zy_set_managed N </dev/null
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+# Every fuzz target for a short bounded time, so that CI keeps them honest.
+bash "$root/tools/fuzz.sh" --time 10
