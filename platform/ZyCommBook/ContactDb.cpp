@@ -48,8 +48,11 @@ CContactDb::CContactDb(int notify) : CBookDb(true), m_notify(notify != 0), m_mes
 CContactDb::~CContactDb()
 {
     Close();
-    if (m_sessionWindow)
+    if (m_sessionWindow) {
+        // Events still queued for the window must not reach a deleted book.
+        SetWindowLongPtrA(m_sessionWindow, GWLP_USERDATA, 0);
         DestroyWindow(m_sessionWindow);
+    }
 }
 
 void CContactDb::SetBaseDir(const char* dir)
