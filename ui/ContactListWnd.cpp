@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CContactListWnd, CWnd)
     ON_WM_MOUSEHOVER()
     ON_WM_TIMER()
     ON_WM_LBUTTONDOWN()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CContactListWnd::CContactListWnd()
@@ -217,12 +218,16 @@ void CContactListWnd::ReleaseOwnCapture()
         ::ReleaseCapture();
 }
 
-static void TakeOver(CImageList& member, CImageList* list)
+namespace {
+
+void TakeOver(CImageList& member, CImageList* list)
 {
     member.DeleteImageList();
     if (list)
         member.Attach(list->Detach());
 }
+
+} // namespace
 
 void CContactListWnd::SetItemImageList(CImageList* statusIcons)
 {
@@ -310,7 +315,6 @@ void CContactListWnd::PreSubclassWindow()
     if (old)
         ::SelectObject(dc, old);
     ::ReleaseDC(m_hWnd, dc);
-    m_nTextHeight = size.cy;
     m_nRowHeight = size.cy + 6;
 }
 
@@ -709,6 +713,17 @@ void CContactListWnd::OnLButtonUp(UINT, CPoint point)
     KillTimer(TIMER_DRAG);
     ReleaseOwnCapture();
     m_bDragging = 0;
+    Default();
+}
+
+// A drag whose capture went elsewhere (a message box, another window) never sees its button go
+// up: it ends here, so that a later click cannot drop anything.
+void CContactListWnd::OnCaptureChanged(CWnd* wnd)
+{
+    if (wnd != this) {
+        KillTimer(TIMER_DRAG);
+        m_bDragging = 0;
+    }
     Default();
 }
 

@@ -139,6 +139,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnCaptureChanged(CWnd* wnd);
     void OnRButtonUp(UINT flags, CPoint point);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
@@ -182,7 +183,6 @@ private:
     CToolTipCtrl m_toolTip;
     std::vector<ContactListGroup> m_groups;
     int m_nRowHeight = 20;
-    int m_nTextHeight = 0;
     int m_nLeftMargin = 2;
     int m_nRightMargin = 2;
     int m_nItemIndent = 14;

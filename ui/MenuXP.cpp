@@ -3,6 +3,8 @@
 #include "MenuXP.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "SkinDraw.h"
@@ -14,17 +16,40 @@ namespace {
 // Where the monochrome mask is black the pattern lands; elsewhere the target stays.
 constexpr DWORD ROP_PATTERN_WHERE_BLACK = 0xB8074A;
 
+// Every item that exists, so that item data of someone else's menu entry (often a small
+// number) is recognised without reading through it. Menus may be built on any thread.
+std::mutex& LiveItemsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<const CMenuXPItem*>& LiveItems()
+{
+    static auto* items = new std::set<const CMenuXPItem*>; // never destroyed: static menus may outlive it
+    return *items;
+}
+
 } // namespace
 
-CMenuXPItem::CMenuXPItem(UINT id, LPCSTR text, HICON icon) : m_id(id), m_strText(text), m_hIcon(icon) {}
-
-CMenuXPItem::CMenuXPItem(int size, LPCSTR text, HICON icon, UINT id)
-    : m_id(id), m_bSideBar(1), m_strText(text), m_hIcon(icon), m_nSize(size)
+CMenuXPItem::CMenuXPItem(UINT id, LPCSTR text, HICON icon) : m_id(id), m_strText(text), m_hIcon(icon)
 {
+    std::lock_guard<std::mutex> lock(LiveItemsLock());
+    LiveItems().insert(this);
+}
+
+CMenuXPItem::CMenuXPItem(int size, LPCSTR text, HICON icon, UINT id) : CMenuXPItem(id, text, icon)
+{
+    m_bSideBar = 1;
+    m_nSize = size;
 }
 
 CMenuXPItem::~CMenuXPItem()
 {
+    {
+        std::lock_guard<std::mutex> lock(LiveItemsLock());
+        LiveItems().erase(this);
+    }
     if (m_hIcon)
         DestroyIcon(m_hIcon);
 }
@@ -32,7 +57,8 @@ CMenuXPItem::~CMenuXPItem()
 CMenuXPItem* CMenuXPItem::FromItemData(ULONG_PTR data)
 {
     auto* item = reinterpret_cast<CMenuXPItem*>(data);
-    return item && item->m_signature == SIGNATURE ? item : nullptr;
+    std::lock_guard<std::mutex> lock(LiveItemsLock());
+    return LiveItems().count(item) && item->m_signature == SIGNATURE ? item : nullptr;
 }
 
 HBITMAP CreateGradientBitmap(CDC* dc, COLORREF a, COLORREF b, int width, int height, int direction, int steps)

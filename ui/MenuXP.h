@@ -18,7 +18,7 @@ public:
     CMenuXPItem(const CMenuXPItem&) = delete;
     CMenuXPItem& operator=(const CMenuXPItem&) = delete;
 
-    // The item behind a menu entry's data, or null when the data is not one of ours.
+    // The item behind a menu entry's data, or null when the data is not a live item of ours.
     static CMenuXPItem* FromItemData(ULONG_PTR data);
 
     DWORD m_signature = SIGNATURE;

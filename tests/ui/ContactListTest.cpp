@@ -436,6 +436,24 @@ TEST_F(ContactListTest, ReloadDuringADragCancelsIt)
     EXPECT_EQ(Events{}, m_list.Take()); // no contact lands on the reloaded list's group
 }
 
+TEST_F(ContactListTest, LostCaptureEndsTheDrag)
+{
+    FillThreeGroups();
+    Paint();
+    Mouse(WM_LBUTTONDOWN, OnItem(0, 1), MK_LBUTTON);
+    Timer(CContactListWnd::TIMER_DRAG);
+    ASSERT_TRUE(m_list.IsDragging());
+    ::SetCapture(m_host.m_hWnd); // a message box takes the mouse; the button goes up there
+    EXPECT_FALSE(m_list.IsDragging());
+    ::ReleaseCapture();
+
+    Paint();
+    Mouse(WM_LBUTTONDOWN, OnHeader(1), MK_LBUTTON); // a later click on a header
+    Mouse(WM_LBUTTONUP, OnHeader(2));
+    for (const std::string& e : m_list.Take())
+        EXPECT_NE(0u, e.rfind("drop", 0)) << e;
+}
+
 TEST_F(ContactListTest, ReloadInsideTheDropNotificationIsSafe)
 {
     FillThreeGroups();

@@ -125,15 +125,22 @@ TEST(MenuXP, MeasuresSideBarSeparatorAndCommands)
     m = Measure(menu, command);
     EXPECT_EQ(m.itemHeight + 1 - checkWidth, m.itemWidth);
 
-    // Item data that is not one of ours is left alone.
+    // Item data of someone else's entry is left alone, and never read through: often it is a
+    // small number.
     struct Foreign {
-        DWORD value = 7;
+        DWORD signature = CMenuXPItem::SIGNATURE;
     } foreign;
-    MEASUREITEMSTRUCT untouched = {};
-    untouched.itemData = (ULONG_PTR)&foreign;
-    untouched.itemWidth = 33;
-    menu.MeasureItem(&untouched);
-    EXPECT_EQ(33u, untouched.itemWidth);
+    for (ULONG_PTR data : {(ULONG_PTR)&foreign, (ULONG_PTR)1}) {
+        MEASUREITEMSTRUCT untouched = {};
+        untouched.itemData = data;
+        untouched.itemWidth = 33;
+        menu.MeasureItem(&untouched);
+        EXPECT_EQ(33u, untouched.itemWidth);
+        DRAWITEMSTRUCT draw = {};
+        draw.CtlType = ODT_MENU;
+        draw.itemData = data;
+        menu.DrawItem(&draw); // no device context: drawing anything would fail
+    }
 }
 
 TEST(MenuXP, DrawsEachStateOfACommand)
