@@ -12,7 +12,6 @@
 #include "FakeClock.h"
 #include "SkinFixtures.h"
 #include "SkinPath.h"
-#include "TestHost.h"
 
 namespace {
 
@@ -91,6 +90,18 @@ std::string Text(const char* name, std::initializer_list<int> args)
 
 using Events = std::vector<std::string>;
 
+// The lists' parent for the whole program, never shown: a shown window here could lie over the
+// windows that other test programs read the pointer's window from.
+CWnd& Host()
+{
+    static CWnd* host = [] {
+        auto* wnd = new CWnd;
+        wnd->CreateEx(0, nullptr, "contact list test host", WS_POPUP, 300, 700, 260, 260, nullptr, nullptr);
+        return wnd;
+    }();
+    return *host;
+}
+
 class ContactListTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -154,7 +165,7 @@ protected:
     void Mouse(UINT message, CPoint p, UINT flags = 0) { m_list.SendMessage(message, flags, MAKELPARAM(p.x, p.y)); }
     void Timer(UINT_PTR id) { m_list.SendMessage(WM_TIMER, id); }
 
-    TestHost& m_host = TestHost::Shared();
+    CWnd& m_host = Host();
     RecordingList m_list;
     CString m_savedSkin;
     int m_rh = 0;
