@@ -7,8 +7,7 @@
 #include "DlgLogin.h"
 #include "DlgUser.h"
 #include "MainFrm.h"
-#include "ZYGlobals.h"
-#include "ZyClient.h"
+#include "ClientSession.h"
 #include "resource.h"
 
 const char INSTANCE_MUTEX_NAME[] = "MAROX_INSTANCE";
@@ -33,8 +32,8 @@ BOOL CZYApp::InitInstance()
     m_bPastGuard = true;
     ::CoInitialize(nullptr);
 
-    g_pZyClient = new CZyClient;
-    g_pZyClient->SetClientVersion(CLIENT_VERSION);
+    CClientSession& session = GetSession();
+    session.CreateProtocolClient(CLIENT_VERSION);
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -44,8 +43,7 @@ BOOL CZYApp::InitInstance()
     char appDir[MAX_PATH];
     if (!GetAppDir(appDir, sizeof appDir))
         return FALSE;
-    g_strAppPath = appDir;
-    g_strSkinPath = g_strAppPath + "skin\\";
+    session.SetProgramFolder(appDir);
 
     if (!AfxOleInit()) {
         AfxMessageBox(IDS_OLE_INIT_FAILED);
@@ -58,7 +56,7 @@ BOOL CZYApp::InitInstance()
     if (!frame)
         return FALSE;
     m_pMainWnd = frame;
-    CreateContactDb();
+    session.CreateContactDb();
     // Never shown. A frame whose window cannot be made has deleted itself: without it there
     // is no main, login or tray window, so the start fails.
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
@@ -91,9 +89,7 @@ int CZYApp::ExitInstance()
     // A frame closed by the user has deleted itself, and the framework has cleared the pointer.
     delete m_pMainWnd;
     m_pMainWnd = nullptr;
-    CloseContactDb();
-    delete g_pZyClient;
-    g_pZyClient = nullptr;
+    GetSession().Close();
     // The mutex handle stays open: the name exists until this process has ended.
     return CWinApp::ExitInstance();
 }

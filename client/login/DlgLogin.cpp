@@ -3,6 +3,7 @@
 #include "DlgLogin.h"
 
 #include "AccountFormat.h"
+#include "ClientSession.h"
 #include "DlgLoginTip.h"
 #include "DlgUser.h"
 #include "GraphButtonEx.h"
@@ -12,13 +13,13 @@
 #include "LoginSettings.h"
 #include "MainFrm.h"
 #include "OwnProfile.h"
+#include "ProtocolEvents.h"
 #include "Request.h"
 #include "Respond.h"
 #include "Seams.h"
 #include "SoundTable.h"
 #include "TrayIcon.h"
 #include "UiResource.h"
-#include "UserBook.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
 #include "ZyErrors.h"
@@ -69,7 +70,12 @@ BEGIN_MESSAGE_MAP(CDlgLogin, CBitmapDlg)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND_FN(OnEraseBkgndNoErase)
     ON_WM_LBUTTONDOWN()
-    ON_MESSAGE(WM_PROTOCOL_EVENT, OnProtocolEvent)
+    BEGIN_PROTOCOL_EVENTS()
+        ON_PROTOCOL_EVENT(CMD_LOGIN, OnLoginAnswer)
+        ON_PROTOCOL_EVENT(CMD_REGISTER, OnRegisterAnswer)
+        ON_PROTOCOL_EVENT(CMD_QUERY_USER, OnCardInfoAnswer)
+        ON_TRANSPORT_EVENT(EVT_TRANSPORT_ERROR, OnTransportError)
+    END_PROTOCOL_EVENTS()
     ON_MESSAGE(WM_REFRESH_PHOTO, OnRefreshPhoto)
     ON_MESSAGE(WM_LOGIN_SHOW_AGAIN, OnShowAgain)
     ON_WM_TIMER()
@@ -81,7 +87,7 @@ CDlgLogin::~CDlgLogin()
 {
     DeleteTip();
     // Nothing may use the store after this: the throttle and every window read the pointer.
-    DeleteGlobalDb();
+    GetSession().DeleteGlobalDb();
 }
 
 BOOL CDlgLogin::Create() { return CBitmapDlg::Create(IDD_LOGIN, CWnd::GetDesktopWindow()); }
@@ -358,51 +364,28 @@ bool CDlgLogin::RunRegistration()
 
 void CDlgLogin::OnBtnExit() { ::PostQuitMessage(0); }
 
-LRESULT CDlgLogin::OnProtocolEvent(WPARAM command, LPARAM param)
+LRESULT CDlgLogin::OnRegisterAnswer(zylib::CRespond& answer)
 {
-    zylib::CRespond* answer = reinterpret_cast<zylib::CRespond*>(param);
-    LRESULT result = 0;
-    switch (command & 0xFFFF) {
-    case CMD_LOGIN:
-        result = OnLoginAnswer(answer);
-        break;
-    case CMD_REGISTER:
-        result = OnRegisterAnswer(answer);
-        break;
-    case CMD_QUERY_USER:
-        result = OnCardInfoAnswer(answer);
-        break;
-    case EVT_TRANSPORT_ERROR:
-        result = OnTransportError(answer);
-        break;
-    }
-    answer->Release();
-    return result;
-}
-
-LRESULT CDlgLogin::OnRegisterAnswer(zylib::CRespond* answer)
-{
-    if (answer->GetField("retcode") != "0") {
+    if (answer.GetField(FIELD_RETCODE) != "0") {
         Note(this, "用户注册失败！");
         return 0;
     }
     m_nUserType = ACCOUNT_ZY;
-    m_cbAccount.SetWindowText(answer->GetField("uid"));
+    m_cbAccount.SetWindowText(answer.GetField(FIELD_UID));
     OnBtnLogin();
     return 0;
 }
 
-LRESULT CDlgLogin::OnTransportError(zylib::CRespond* answer)
+LRESULT CDlgLogin::OnTransportError(int errorCode, const char*)
 {
-    if (answer->m_nErrorCode != ERR_CONNECT_TIMEOUT)
+    if (errorCode != ERR_CONNECT_TIMEOUT)
         return 0;
     if (m_strAccount.IsEmpty() || m_strPassword.IsEmpty()) {
         ShowTipFailure("用户登录失败！");
         return 0;
     }
-    CMainFrame* frame = GetMainFrame();
-    CDlgUser* user = frame ? frame->m_pDlgUser : nullptr;
-    if (user && user->IsUpgradePending())
+    CClientSession& session = GetSession();
+    if (session.IsUpgradePending())
         return 0;
     CString zyuid;
     switch (CheckOfflineLogin(g_pGlobalDb, m_nUserType, m_savedLogins, m_strAccount, m_strPassword, &zyuid)) {
@@ -415,20 +398,15 @@ LRESULT CDlgLogin::OnTransportError(zylib::CRespond* answer)
     case OFFLINE_ALLOWED:
         break;
     }
-    if (!user || !user->GetWasOnline())
+    if (!session.WasOnline())
         Note(this, "服务器连接超时,请检查您的网络");
-    LoadOwnProfile(g_pGlobalDb, g_ownProfile, zyuid);
-    OpenUserBook(zyuid, m_strPassword);
-    if (user) {
+    session.StartOfflineUse(zyuid, m_strPassword);
+    DeleteTip();
+    if (CDlgUser* user = GetMainWindow()) {
         user->ShowWindow(SW_SHOW);
-        DeleteTip();
         PlaceMainWindow(user);
         user->SetMailState(MAIL_STATE_FAILED);
         user->RefreshContacts();
-    } else {
-        DeleteTip();
     }
-    if (frame)
-        frame->LoginState = LOGIN_STATE_LOCAL;
     return 0;
 }

@@ -59,9 +59,8 @@ public:
     CString m_strAccount;
     CString m_strPassword;
 
-    SavedLogins m_savedLogins;        // of m_nUserType, in the store's order
-    CDlgLoginTip* m_pTip = nullptr;   // owned
-    unsigned __int64 m_nPhotoUid = 0; // whose photo timer 1 waits for
+    SavedLogins m_savedLogins;      // of m_nUserType, in the store's order
+    CDlgLoginTip* m_pTip = nullptr; // owned
 
 protected:
     BOOL OnInitDialog() override;
@@ -79,16 +78,14 @@ protected:
     void OnBtnExit();
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint point);
-    LRESULT OnProtocolEvent(WPARAM command, LPARAM answer);
 
-    // The answers (DlgLoginAnswer.cpp for the login and the own card).
-    LRESULT OnLoginAnswer(zylib::CRespond* answer);
-    LRESULT OnCardInfoAnswer(zylib::CRespond* answer);
-    LRESULT OnRegisterAnswer(zylib::CRespond* answer);
-    LRESULT OnTransportError(zylib::CRespond* answer);
+    // The protocol events (DlgLoginAnswer.cpp for the login and the own card).
+    LRESULT OnLoginAnswer(zylib::CRespond& answer);
+    LRESULT OnCardInfoAnswer(zylib::CRespond& answer);
+    LRESULT OnRegisterAnswer(zylib::CRespond& answer);
+    LRESULT OnTransportError(int errorCode, const char* errorText);
     void OnLoginFailed(int retcode);
-    void SetUpSession(zylib::CRespond* answer, unsigned __int64 uid);
-    bool StartOfflineUse();
+    void SetUpSession(zylib::CRespond& answer, unsigned __int64 uid);
     void StartPhotoDownload();
     LRESULT OnRefreshPhoto(WPARAM, LPARAM);
     void OnTimer(UINT_PTR id);

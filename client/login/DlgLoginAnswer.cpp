@@ -1,37 +1,25 @@
 // The login window's answers that turn the client into a logged-in client: the login answer
-// with its session set-up, the own card, and the photo download with its timer.
+// with the window side of the session set-up, the own card, and the photo timer.
 #include "DlgLogin.h"
 
 #include <stdlib.h>
 
 #include "AccountFormat.h"
+#include "ClientSession.h"
 #include "DlgLoginTip.h"
 #include "DlgUser.h"
-#include "KeyValueRecord.h"
 #include "LoginLimiter.h"
 #include "LoginSession.h"
-#include "LoginSettings.h"
 #include "MainFrm.h"
-#include "OwnProfile.h"
-#include "Request.h"
 #include "Respond.h"
 #include "Seams.h"
-#include "SessionHooks.h"
-#include "UserBook.h"
 #include "ZYGlobals.h"
-#include "ZyClient.h"
+#include "ZyCommands.h"
 #include "resource.h"
 
 namespace {
 const char SETTINGS_WINDOW_TITLE[] = "ZY2005个人设置";
 const int MAIL_CHECK_INTERVAL = 60; // seconds
-enum { MAIL_PASSWORD_MAX = 1023 };
-
-void Send(CRequest& request, bool built)
-{
-    if (built && g_pZyClient)
-        g_pZyClient->Send(request, 0);
-}
 
 void RepaintWindow(CWnd* wnd)
 {
@@ -40,16 +28,16 @@ void RepaintWindow(CWnd* wnd)
 }
 } // namespace
 
-LRESULT CDlgLogin::OnLoginAnswer(zylib::CRespond* answer)
+LRESULT CDlgLogin::OnLoginAnswer(zylib::CRespond& answer)
 {
-    CString retcode = answer->GetField("retcode");
+    CString retcode = answer.GetField(FIELD_RETCODE);
     int r = retcode.IsEmpty() ? -1 : atoi(retcode);
     if (r != 0) {
         OnLoginFailed(r);
         return 0;
     }
     unsigned __int64 uid = 0;
-    if (!ParseLoginUid(answer->GetField("uid"), &uid)) {
+    if (!ParseLoginUid(answer.GetField(FIELD_UID), &uid)) {
         ShowTipFailure("用户登录失败！");
         return 0;
     }
@@ -76,49 +64,28 @@ void CDlgLogin::OnLoginFailed(int retcode)
         ShowAgain();
 }
 
-void CDlgLogin::SetUpSession(zylib::CRespond* answer, unsigned __int64 uid)
+void CDlgLogin::SetUpSession(zylib::CRespond& answer, unsigned __int64 uid)
 {
-    CMainFrame* frame = GetMainFrame();
-    if (frame)
-        frame->LoginState = LOGIN_STATE_ONLINE;
-    g_ownProfile.uid = uid;
-    if (const CKeyValueRecord* info = answer->GetGroup("userinfo"))
-        ApplyUserInfo(g_ownProfile, *info);
-    const CKeyValueRecord* comm = answer->GetGroup("usercomm");
-    if (comm)
-        ApplyUserComm(g_ownProfile, *comm, &g_strPhotoKey);
-
-    const CString number = UserNumberText(uid);
-    RememberLogin(g_pGlobalDb, m_nUserType, number, m_strAccount, m_strPassword,
-                  m_chkRemember.GetCheck() == BST_CHECKED);
-    WriteLastLogin(g_pGlobalDb, m_nUserType, m_strAccount);
-    SaveOwnProfile(g_pGlobalDb, g_ownProfile, number);
+    CClientSession& session = GetSession();
+    session.BeginSignIn(answer, uid,
+                        LoginInput{m_nUserType, m_strAccount, m_strPassword, m_chkRemember.GetCheck() == BST_CHECKED});
     // The list of the current kind now holds this login too (offline use looks it up there).
     LoadSavedLogins(g_pGlobalDb, m_nUserType, m_savedLogins);
-
     DeleteTip();
     ShowWindow(SW_HIDE);
-    CreateUserFolders(g_strAppPath, uid);
-
-    OpenUserBook(number, m_strPassword);
-    ConnectUserBook(ParseBookVersion(answer->GetField("adresslistver")));
-    CDlgUser* user = frame ? frame->m_pDlgUser : nullptr;
-    if (user)
-        user->ShowWindow(SW_SHOW);
 
     // The import follows only the login right after a registration; later logins of this run
     // (automatic re-logins too) must not start it again.
     const int registerKind = m_nRegisterKind;
     m_nRegisterKind = -1;
-    StartFriendListImport(registerKind, g_ownProfile, m_strPassword);
 
-    if (user) {
+    if (CDlgUser* user = GetMainWindow()) {
+        user->ShowWindow(SW_SHOW);
         PlaceMainWindow(user);
         int mailState = MAIL_STATE_NONE;
-        const CKeyValueRecord* mail = answer->GetGroup("emailinfo");
-        if (comm && g_ownProfile.email1[0] && mail) {
-            CString password = mail->Get("emailpsw").Left(MAIL_PASSWORD_MAX);
-            if (!password.IsEmpty() && user->StartMailCheck(*mail, g_ownProfile.email1, password, MAIL_CHECK_INTERVAL))
+        CString password;
+        if (const CKeyValueRecord* mail = session.MailboxToCheck(answer, &password)) {
+            if (user->StartMailCheck(*mail, g_ownProfile.email1, password, MAIL_CHECK_INTERVAL))
                 mailState = MAIL_STATE_CHECKING;
             SecureZeroMemory(password.GetBuffer(), password.GetLength());
         }
@@ -128,33 +95,19 @@ void CDlgLogin::SetUpSession(zylib::CRespond* answer, unsigned __int64 uid)
         RepaintWindow(user);
     }
 
-    CRequest card, states;
-    Send(card, BuildOwnCardRequest(card, uid));
-    Send(states, BuildFriendStatesRequest(states, uid));
-    SetUserBookOwner(number);
-
-    if (g_ownProfile.picture[0])
-        StartPhotoDownload();
-    else
-        DeleteFileA(UserPhotoPath(g_strAppPath, uid));
-    CreateAIFrame();
-    StartAssistantThread();
-    SetUserBookPlaceholderMail(PLACEHOLDER_MAIL);
+    if (session.StartSignedInWork(registerKind, m_strPassword))
+        SetTimer(PHOTO_TIMER, PHOTO_POLL_MS);
 }
 
-LRESULT CDlgLogin::OnCardInfoAnswer(zylib::CRespond* answer)
+LRESULT CDlgLogin::OnCardInfoAnswer(zylib::CRespond& answer)
 {
-    if (answer->GetField("type") != "8" || answer->GetField("retcode") != "0")
-        return 0;
-    if (const CKeyValueRecord* card = answer->GetGroup("cardcomminfo"))
-        ApplyCardComm(g_ownProfile, *card);
+    GetSession().ApplyOwnCardAnswer(answer);
     return 0;
 }
 
 void CDlgLogin::StartPhotoDownload()
 {
-    m_nPhotoUid = g_ownProfile.uid;
-    StartPhotoDownloadThread(g_ownProfile.picture, DownloadedPhotoPath(g_strAppPath, m_nPhotoUid));
+    GetSession().StartPhotoDownload();
     SetTimer(PHOTO_TIMER, PHOTO_POLL_MS);
 }
 
@@ -166,11 +119,10 @@ LRESULT CDlgLogin::OnRefreshPhoto(WPARAM, LPARAM)
 
 void CDlgLogin::OnTimer(UINT_PTR id)
 {
-    if (id == PHOTO_TIMER && PlaceDownloadedPhoto(g_strAppPath, m_nPhotoUid)) {
+    if (id == PHOTO_TIMER && GetSession().PlaceDownloadedPhoto()) {
         KillTimer(PHOTO_TIMER);
-        CMainFrame* frame = GetMainFrame();
-        if (frame && frame->m_pDlgUser)
-            RepaintWindow(frame->m_pDlgUser);
+        if (CDlgUser* user = GetMainWindow())
+            RepaintWindow(user);
         if (CWnd* settings = CWnd::FindWindow(nullptr, SETTINGS_WINDOW_TITLE))
             settings->PostMessage(WM_REFRESH_PHOTO);
     }

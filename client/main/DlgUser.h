@@ -21,9 +21,6 @@ public:
     BOOL Create();
 
     // What the login window calls; the window's own contents arrive with its issue.
-    bool IsUpgradePending() const { return m_bUpgradePending; }
-    int GetWasOnline() const { return m_nWasOnline; }
-    void SetWasOnline(int wasOnline) { m_nWasOnline = wasOnline; }
     // The mail text for state (MAIL_STATE_*).
     void SetMailState(int state);
     const CString& GetMailText() const { return m_strMailText; }
@@ -38,7 +35,5 @@ protected:
     void OnCancel() override;
     void OnOK() override;
 
-    bool m_bUpgradePending = false;
-    int m_nWasOnline = 0;
     CString m_strMailText;
 };

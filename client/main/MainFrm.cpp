@@ -12,7 +12,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame() : LoginState(GetSession().m_nLoginState) {}
 
 CMainFrame::~CMainFrame()
 {
@@ -70,4 +70,10 @@ CMainFrame* GetMainFrame()
 {
     CWinApp* app = AfxGetApp();
     return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+}
+
+CDlgUser* GetMainWindow()
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->m_pDlgUser : nullptr;
 }

@@ -1,18 +1,12 @@
 // CMainFrame: the hidden frame that owns the three long-lived windows (main window, login
-// window, tray window) and holds the client's session state.
+// window, tray window).
 #pragma once
+#include "ClientSession.h"
 #include "framework.h"
 
 class CDlgLogin;
 class CDlgUser;
 class CTrayIcon;
-
-// Values of CMainFrame::LoginState.
-enum {
-    LOGIN_STATE_OFFLINE = 0, // not logged in, or offline after a logout, a lost link or a forced logout
-    LOGIN_STATE_ONLINE = 1,
-    LOGIN_STATE_LOCAL = 7,   // offline use of a remembered account's local address book
-};
 
 class CMainFrame : public CFrameWnd {
     DECLARE_MESSAGE_MAP()
@@ -26,7 +20,8 @@ public:
 
     CDlgUser* m_pDlgUser = nullptr;
     CDlgLogin* m_pDlgLogin = nullptr;
-    int LoginState = LOGIN_STATE_OFFLINE;
+    // The session's login state (LOGIN_STATE_*).
+    int& LoginState;
     CTrayIcon* m_pTrayIcon = nullptr;
 
 protected:
@@ -38,3 +33,5 @@ protected:
 
 // The application's frame, or null before it exists and after it is gone.
 CMainFrame* GetMainFrame();
+// The frame's main window, or null when there is none.
+CDlgUser* GetMainWindow();

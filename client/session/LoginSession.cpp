@@ -1,13 +1,11 @@
 // Failure texts, user folders, the photo and the requests of a login answer.
 #include "LoginSession.h"
 
-#include <process.h>
 #include <stdlib.h>
-
-#include <memory>
 
 #include "HttpDownload.h"
 #include "Request.h"
+#include "StoppableWorker.h"
 #include "ZyCommands.h"
 
 namespace {
@@ -15,34 +13,36 @@ namespace {
 enum { PHOTO_TIMEOUT_MS = 90 * 1000, PHOTO_TRIES = 5, PHOTO_RETRY_PAUSE_MS = 5 };
 const char PARTIAL_SUFFIX[] = ".part";
 
-struct PhotoDownload {
-    CString url;
-    CString path;
-};
-
 // The file is fetched under a temporary name and appears under its own name only when
 // complete, so that the login window's timer never takes a partial photo.
-unsigned __stdcall PhotoThread(void* param)
-{
-    std::unique_ptr<PhotoDownload> job(static_cast<PhotoDownload*>(param));
-    CString partial = job->path + PARTIAL_SUFFIX;
-    int result;
+class CPhotoDownload : public CWorkerState {
+public:
+    CPhotoDownload(const char* url, const char* path) : m_url(url), m_path(path)
     {
-        CHttpDownload download;
-        download.SetRetry(DOWNLOAD_RETRY_LIMITED, PHOTO_RETRY_PAUSE_MS, PHOTO_TRIES);
-        download.SetTimeouts(PHOTO_TIMEOUT_MS, PHOTO_TIMEOUT_MS, PHOTO_TIMEOUT_MS);
+        m_download.SetRetry(DOWNLOAD_RETRY_LIMITED, PHOTO_RETRY_PAUSE_MS, PHOTO_TRIES);
+        m_download.SetTimeouts(PHOTO_TIMEOUT_MS, PHOTO_TIMEOUT_MS, PHOTO_TIMEOUT_MS);
+    }
+
+private:
+    void Run() override
+    {
+        CString partial = m_path + PARTIAL_SUFFIX;
         DWORD size;
         ZyTimeStamp modified;
-        download.QueryInfo(job->url, size, modified);
-        result = download.Download(job->url, partial, true);
+        m_download.QueryInfo(m_url, size, modified);
+        const int result = StopRequested() ? DOWNLOAD_CANCELLED : m_download.Download(m_url, partial, true);
+        if (result == DOWNLOAD_DONE)
+            MoveFileExA(partial, m_path, MOVEFILE_REPLACE_EXISTING);
+        else
+            DeleteFileA(partial);
     }
-    if (result == DOWNLOAD_DONE)
-        MoveFileExA(partial, job->path, MOVEFILE_REPLACE_EXISTING);
-    else
-        DeleteFileA(partial);
-    return 0;
-}
-}
+    void OnStopRequested() override { m_download.Cancel(); }
+
+    CString m_url;
+    CString m_path;
+    CHttpDownload m_download;
+};
+} // namespace
 
 LoginFailure DescribeLoginFailure(int retcode, const char* label)
 {
@@ -114,21 +114,15 @@ bool PlaceDownloadedPhoto(const char* appPath, unsigned __int64 uid)
     return true;
 }
 
-bool StartPhotoDownloadThread(const char* url, const char* localPath, HANDLE* thread)
+bool StartPhotoDownload(CStoppableWorker& worker, const char* url, const char* localPath)
 {
     if (!url || !*url)
         return false;
-    PhotoDownload* job = new PhotoDownload{url, localPath};
-    HANDLE started = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, PhotoThread, job, 0, nullptr));
-    if (!started) {
-        delete job;
-        return false;
-    }
-    if (thread)
-        *thread = started;
-    else
-        CloseHandle(started);
-    return true;
+    worker.Stop();
+    CPhotoDownload* job = new CPhotoDownload(url, localPath);
+    const bool started = worker.Start(job);
+    job->Release();
+    return started;
 }
 
 unsigned ParseBookVersion(const char* text)
@@ -148,19 +142,19 @@ unsigned ParseBookVersion(const char* text)
 
 bool BuildOwnCardRequest(CRequest& request, unsigned __int64 uid)
 {
-    return request.SetCommand(CMD_QUERY_USER) && request.SetUint16("type", QUERY_USER_OWN_CARD) &&
-           request.SetUint64("zyuid", uid) && request.SetUint8("usertype", 0) &&
-           request.SetString("userid", UserNumberText(uid));
+    return request.SetCommand(CMD_QUERY_USER) && request.SetUint16(FIELD_TYPE, QUERY_USER_OWN_CARD) &&
+           request.SetUint64(FIELD_ZYUID, uid) && request.SetUint8(FIELD_USERTYPE, 0) &&
+           request.SetString(FIELD_USERID, UserNumberText(uid));
 }
 
 bool BuildFriendStatesRequest(CRequest& request, unsigned __int64 uid)
 {
-    return request.SetCommand(CMD_FRIEND_STATES) && request.SetUint16("type", FRIEND_STATES_ALL) &&
-           request.SetUint64("zyuid", uid);
+    return request.SetCommand(CMD_FRIEND_STATES) && request.SetUint16(FIELD_TYPE, FRIEND_STATES_ALL) &&
+           request.SetUint64(FIELD_ZYUID, uid);
 }
 
 bool BuildLoginRequest(CRequest& request, int usertype, const char* account, const char* password)
 {
-    return request.SetCommand(CMD_LOGIN) && request.SetUint8("usertype", static_cast<unsigned char>(usertype)) &&
-           request.SetString("userid", account) && request.SetString("userpwd", password);
+    return request.SetCommand(CMD_LOGIN) && request.SetUint8(FIELD_USERTYPE, static_cast<unsigned char>(usertype)) &&
+           request.SetString(FIELD_USERID, account) && request.SetString(FIELD_USERPWD, password);
 }

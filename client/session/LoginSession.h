@@ -6,6 +6,7 @@
 #include "CString.h"
 
 class CRequest;
+class CStoppableWorker;
 
 // "retcode" values of a refused login.
 enum {
@@ -47,10 +48,10 @@ void CreateUserFolders(const char* appPath, unsigned __int64 uid);
 // When the downloaded photo is there: moves it over the user's photo (replacing an older
 // one) and returns true.
 bool PlaceDownloadedPhoto(const char* appPath, unsigned __int64 uid);
-// Starts the download of url into the downloaded photo's place on a thread of its own (no
-// window is told); false when url is empty or the thread does not start. With thread, the
-// caller gets the thread's handle and closes it.
-bool StartPhotoDownloadThread(const char* url, const char* localPath, HANDLE* thread = nullptr);
+// Starts the download of url into localPath on worker (no window is told), stopping the
+// worker's earlier download first; false when url is empty or the thread does not start.
+// Stopping the worker cancels the download.
+bool StartPhotoDownload(CStoppableWorker& worker, const char* url, const char* localPath);
 
 // The follow-up requests of a good login: the own card and the friends' presence.
 bool BuildOwnCardRequest(CRequest& request, unsigned __int64 uid);

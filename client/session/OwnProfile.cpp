@@ -11,9 +11,6 @@
 #include "GlobalDb.h"
 #include "KeyValueRecord.h"
 
-OwnProfile g_ownProfile;
-CString g_strPhotoKey;
-
 namespace {
 
 CString Decimal(unsigned long value)

@@ -32,8 +32,10 @@ struct OwnProfile {
     OwnCard card;
 };
 
-extern OwnProfile g_ownProfile;
-extern CString g_strPhotoKey; // "photokey" of the login answer, for the photo-upload page
+// The session's own profile and photo key ("photokey" of the login answer, for the
+// photo-upload page).
+extern OwnProfile& g_ownProfile;
+extern CString& g_strPhotoKey;
 
 // The fields (OwnProfileFields.cpp, portable):
 // Copies text into field (size bytes with the NUL), cut without splitting a double-byte

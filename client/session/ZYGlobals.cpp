@@ -2,33 +2,17 @@
 // initialisation creates the machine-wide store.
 #include "ZYGlobals.h"
 
-#include "ContactDb.h"
-#include "GlobalDb.h"
+#include "ClientSession.h"
 #include "LoginLimiter.h"
 
-CZyClient* g_pZyClient = nullptr;
-CContactDb* g_pContactDb = nullptr;
-CGlobalDb* g_pGlobalDb = nullptr;
+CZyClient*& g_pZyClient = GetSession().m_pZyClient;
+CContactDb*& g_pContactDb = GetSession().m_pContactDb;
+CGlobalDb*& g_pGlobalDb = GetSession().m_pGlobalDb;
+OwnProfile& g_ownProfile = GetSession().m_ownProfile;
+CString& g_strPhotoKey = GetSession().m_strPhotoKey;
 
 namespace {
 CGlobalDbLimiterStore g_limiterStore(g_pGlobalDb, nullptr);
 }
 
 CLoginLimiterTable g_loginLimiter(&g_limiterStore, DefaultLimiterConfig());
-
-void CreateContactDb() { g_pContactDb = new CContactDb(1); }
-
-void CloseContactDb()
-{
-    if (!g_pContactDb)
-        return;
-    g_pContactDb->Flush();
-    delete g_pContactDb;
-    g_pContactDb = nullptr;
-}
-
-void DeleteGlobalDb()
-{
-    delete g_pGlobalDb;
-    g_pGlobalDb = nullptr;
-}

@@ -103,9 +103,12 @@ TEST(ZylibDll, LoginRoadAndPushThroughTheDll)
     ASSERT_TRUE(login.SetUint8(FIELD_USERTYPE, 1));
     ASSERT_TRUE(login.SetString(FIELD_USERID, "10000"));
     ASSERT_TRUE(login.SetString(FIELD_USERPWD, "demo123"));
-    ASSERT_TRUE(client->Send(login, 0));
+    unsigned short sequence = 0;
+    ASSERT_TRUE(client->Send(login, 0, &sequence));
     ASSERT_TRUE(window.PumpUntil([&] { return window.Count(CMD_LOGIN) == 1; }));
     EXPECT_EQ("0", window.Last(CMD_LOGIN)->fields.at(FIELD_RETCODE));
+    EXPECT_GE(sequence, SEQ_CLIENT_FIRST);
+    EXPECT_EQ(sequence, window.Last(CMD_LOGIN)->sequence) << "the answer repeats its request's sequence";
     EXPECT_EQ(LINK_ONLINE, client->m_nLinkState);
     EXPECT_EQ(10000u, client->GetUserID());
 
@@ -113,6 +116,7 @@ TEST(ZylibDll, LoginRoadAndPushThroughTheDll)
     EXPECT_EQ("pushed 0x3007 with sequence 1", service.ReadLine());
     ASSERT_TRUE(window.PumpUntil([&] { return window.Count(CMD_SERVICE_MESSAGE) == 1; }));
     EXPECT_EQ("hello", window.Last(CMD_SERVICE_MESSAGE)->fields.at(FIELD_MSG));
+    EXPECT_EQ(1, window.Last(CMD_SERVICE_MESSAGE)->sequence);
     delete client;
 }
 

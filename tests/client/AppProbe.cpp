@@ -84,7 +84,7 @@ int main(int argc, char** argv)
             frame->SendMessage(WM_CLOSE);
         } else {
             if (!strcmp(scenario, "no-book"))
-                CloseContactDb();
+                GetSession().CloseContactDb();
             PostQuitMessage(0);
         }
         code = theApp.Run();

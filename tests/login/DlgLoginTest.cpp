@@ -23,7 +23,7 @@
 #include "MainFrm.h"
 #include "OwnProfile.h"
 #include "Seams.h"
-#include "TempDir.h"
+#include "SignedInSession.h"
 #include "TestService.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
@@ -31,30 +31,19 @@
 
 namespace {
 
-const unsigned __int64 kUid = 10001;
-const char kPassword[] = "test456";
+const unsigned __int64 kUid = SignedInSession::kUid;
+const char* const kPassword = SignedInSession::kPassword;
 
 CWinApp g_testApp("ZY");
 
-// A login window with its frame and main window, on a fresh store and program folder, talking
-// to the test service.
+// A login window with its frame and main window, on the session of a fresh store and program
+// folder, talking to the test service.
 class LoginWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        appPath = dir.Dir().c_str();
-        char folder[MAX_PATH];
-        GetAppDir(folder, sizeof(folder));
-        g_strAppPath = appPath;
-        g_strSkinPath = CString(folder) + "skin\\";
-        ResetTestStore(appPath + "Global.data");
-
-        service.AddAccount(kUid, kPassword, "测试用户");
-        ASSERT_TRUE(service.Start("command.xml")) << service.LastError();
-        ASSERT_TRUE(service.StartPhotoServer());
-        SetDefaultLoginServer("127.0.0.1", service.LoginPort());
-        g_pZyClient = new CZyClient;
-        CreateContactDb();
+        ASSERT_TRUE(session.Start()) << session.Error();
+        appPath = session.AppPath();
 
         frame = new CMainFrame;
         g_testApp.m_pMainWnd = frame;
@@ -74,10 +63,6 @@ protected:
         frame->m_pDlgUser = nullptr;
         g_testApp.m_pMainWnd = nullptr;
         delete frame;
-        delete g_pZyClient;
-        g_pZyClient = nullptr;
-        CloseContactDb();
-        service.Stop();
         Pump(50);
     }
 
@@ -125,9 +110,9 @@ protected:
     }
     int LoginState() const { return frame->LoginState; }
 
-    TempDir dir;
+    SignedInSession session;
+    CTestService& service = session.Service();
     CString appPath;
-    CTestService service;
     CMainFrame* frame = nullptr;
     CDlgLogin* login = nullptr;
     // The message boxes shown since the last MarkBoxes, as "caption|text".

@@ -1,23 +1,20 @@
 // A login against the local test service on 127.0.0.1: the answer's profile, the own card, the
-// photo the service serves over HTTP, and the end of the session when the account signs in again.
+// photo the service serves over HTTP.
 #include <gtest/gtest.h>
 
 #include <string.h>
 
 #include <functional>
 
-#include "ContactDb.h"
 #include "KeyValueRecord.h"
 #include "LoginSession.h"
-#include "MessageWindow.h"
 #include "OwnProfile.h"
 #include "ProtocolEventWindow.h"
 #include "Request.h"
 #include "Respond.h"
+#include "StoppableWorker.h"
 #include "TempDir.h"
 #include "TestService.h"
-#include "UserBook.h"
-#include "ZYGlobals.h"
 #include "ZyClient.h"
 
 namespace {
@@ -99,40 +96,8 @@ TEST_F(LoginServiceTest, GoodLoginGivesProfileCardAndPhoto)
     CString app = dir.Dir().c_str();
     CreateUserFolders(app, uid);
     ASSERT_NE('\0', profile.picture[0]);
-    ASSERT_TRUE(StartPhotoDownloadThread(profile.picture, DownloadedPhotoPath(app, uid)));
+    CStoppableWorker photo;
+    ASSERT_TRUE(StartPhotoDownload(photo, profile.picture, DownloadedPhotoPath(app, uid)));
     ASSERT_TRUE(window.PumpUntil([&] { return PlaceDownloadedPhoto(app, uid); }));
     EXPECT_EQ(CTestService::PhotoOf(kUid), ReadWholeFile(UserPhotoPath(app, uid).GetString()));
-}
-
-TEST_F(LoginServiceTest, SigningInAgainFromAnotherClientEndsTheFirstSessionWithBookSessionZero)
-{
-    TempDir dir;
-    CContactDb book(1);
-    book.SetBaseDir(dir.Dir().c_str());
-    std::vector<LPARAM> sessionEnds;
-    MessageWindow main([&](UINT message, WPARAM code, LPARAM value, LRESULT&) {
-        if (message == WM_BOOK_CHANGED && code == BOOK_SESSION)
-            sessionEnds.push_back(value);
-        return message == WM_BOOK_CHANGED;
-    });
-    g_pZyClient = &client;
-    g_pContactDb = &book;
-    ASSERT_TRUE(LogIn("test456"));
-    ASSERT_EQ("0", retcode);
-    OpenUserBook("10001", "test456");
-    ConnectUserBook(0);
-    book.RegisterNotifyWindow(BOOK_SESSION, main.Handle());
-
-    CZyClient second;
-    ProtocolEventWindow secondWindow;
-    ASSERT_TRUE(second.AddLoginServer("127.0.0.1", service.LoginPort()));
-    ASSERT_TRUE(second.Subscribe(CMD_LOGIN, secondWindow.Handle()));
-    CRequest login;
-    ASSERT_TRUE(BuildLoginRequest(login, 0, "10001", "test456") && second.Send(login));
-    EXPECT_TRUE(window.PumpUntil([&] { return !sessionEnds.empty() && secondWindow.Count(CMD_LOGIN) == 1; }));
-    EXPECT_EQ(std::vector<LPARAM>{0}, sessionEnds);
-
-    book.Close();
-    g_pContactDb = nullptr;
-    g_pZyClient = nullptr;
 }

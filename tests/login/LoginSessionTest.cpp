@@ -6,6 +6,7 @@
 #include "LoginSession.h"
 #include "Request.h"
 #include "ScriptedHttpServer.h"
+#include "StoppableWorker.h"
 #include "TempDir.h"
 #include "ZyCommands.h"
 
@@ -97,7 +98,8 @@ TEST(LoginSession, PhotoIsDownloadedFromTheLocalServerAndAppearsOnlyWhenComplete
     TempDir dir;
     CString app = dir.Dir().c_str();
     CString downloaded = DownloadedPhotoPath(app, 10001);
-    ASSERT_TRUE(StartPhotoDownloadThread(server.Url("/photo/10001.bmp").c_str(), downloaded));
+    CStoppableWorker worker;
+    ASSERT_TRUE(StartPhotoDownload(worker, server.Url("/photo/10001.bmp").c_str(), downloaded));
 
     // The server pauses in the middle of the body: the file is still under its temporary name.
     for (int i = 0; i < 1000 && !Exists(downloaded + ".part"); ++i)
@@ -116,6 +118,26 @@ TEST(LoginSession, PhotoIsDownloadedFromTheLocalServerAndAppearsOnlyWhenComplete
     EXPECT_EQ("/photo/10001.bmp", requests[1].path);
 }
 
+TEST(LoginSession, StoppingThePhotoDownloadCancelsItAndLeavesNoFile)
+{
+    ScriptedHttpServer server;
+    server.Queue(ScriptedHttpServer::Answer(200, ""));
+    ScriptedHttpServer::Reply slow = ScriptedHttpServer::Answer(200, std::string(20000, 'p'));
+    slow.pauseAt = 5000;
+    slow.pauseMs = 1500;
+    server.Queue(slow);
+    TempDir dir;
+    CString downloaded = DownloadedPhotoPath(dir.Dir().c_str(), 10001);
+    CStoppableWorker worker;
+    ASSERT_TRUE(StartPhotoDownload(worker, server.Url("/photo/10001.bmp").c_str(), downloaded));
+    for (int i = 0; i < 1000 && !Exists(downloaded + ".part"); ++i)
+        Sleep(10);
+    ASSERT_TRUE(Exists(downloaded + ".part"));
+    EXPECT_TRUE(worker.Stop(10000));
+    EXPECT_FALSE(Exists(downloaded)) << "a stopped download never appears as the photo";
+    EXPECT_FALSE(Exists(downloaded + ".part"));
+}
+
 TEST(LoginSession, FailedPhotoDownloadLeavesNoFile)
 {
     // Every answer sends part of the photo, then the connection is cut.
@@ -125,11 +147,12 @@ TEST(LoginSession, FailedPhotoDownloadLeavesNoFile)
     server.SetHandler([cut](const ScriptedHttpServer::Request&) { return cut; });
     TempDir dir;
     CString downloaded = DownloadedPhotoPath(dir.Dir().c_str(), 10001);
-    EXPECT_FALSE(StartPhotoDownloadThread("", downloaded));
-    HANDLE thread = nullptr;
-    ASSERT_TRUE(StartPhotoDownloadThread(server.Url("/photo.bmp").c_str(), downloaded, &thread));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000));
-    CloseHandle(thread);
+    CStoppableWorker worker;
+    EXPECT_FALSE(StartPhotoDownload(worker, "", downloaded));
+    ASSERT_TRUE(StartPhotoDownload(worker, server.Url("/photo.bmp").c_str(), downloaded));
+    for (int i = 0; i < 6000 && !worker.HasEnded(); ++i)
+        Sleep(10);
+    ASSERT_TRUE(worker.HasEnded());
     EXPECT_GE(server.Requests().size(), 2u) << "the body was asked for";
     EXPECT_FALSE(Exists(downloaded));
     EXPECT_FALSE(Exists(downloaded + ".part"));

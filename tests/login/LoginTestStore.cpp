@@ -2,16 +2,7 @@
 #include "LoginTestStore.h"
 
 #include "GlobalDb.h"
-#include "LoginLimiter.h"
 #include "ZYGlobals.h"
-
-void ResetTestStore(const char* path)
-{
-    DeleteGlobalDb();
-    g_pGlobalDb = new CGlobalDb(path);
-    for (int kind = 0; kind < LIMIT_KIND_COUNT; ++kind)
-        g_loginLimiter.Entry(kind)->Init();
-}
 
 void SaveTestLogin(int usertype, const char* zyuid, const char* loginId, const char* password, bool remember)
 {

@@ -3,8 +3,6 @@
 #pragma once
 #include "CString.h"
 
-// A fresh store at path in g_pGlobalDb, with the throttle's settings in place.
-void ResetTestStore(const char* path);
 void SaveTestLogin(int usertype, const char* zyuid, const char* loginId, const char* password, bool remember);
 CString SettingText(const char* key);
 // The stored "loginpwd" of a remembered login, or "(none)" when there is no such login.

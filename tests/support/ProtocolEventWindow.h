@@ -19,6 +19,7 @@ struct DeliveredEvent {
     CString errorText;
     zylib::CRespond::TextMap fields;
     unsigned __int64 fromId;
+    unsigned short sequence;
 };
 
 class ProtocolEventWindow {
@@ -61,7 +62,7 @@ private:
         if (m_observer)
             m_observer(command, *answer);
         DeliveredEvent e{command, sent, answer->m_nErrorCode, answer->m_szErrorText,
-                         answer->GetTexts(), answer->m_nFromID};
+                         answer->GetTexts(), answer->m_nFromID, answer->GetSequence()};
         m_events.push_back(e);
         answer->Release();
         result = sent ? m_sentResult : 0;

@@ -100,14 +100,17 @@ unsigned short CClientCore::NextSequence()
     return m_nSequence++;
 }
 
-bool CClientCore::Send(const CRequest& request, unsigned __int64 toId)
+bool CClientCore::Send(const CRequest& request, unsigned __int64 toId, unsigned short* sequence)
 {
     if (request.GetCommand() == 0) {
         SetError(ERR_COMMAND_UNDEFINED, "%s", ZyErrorText(ERR_COMMAND_UNDEFINED));
         return false;
     }
     CPacketWriter writer;
-    writer.BuildHeader(request.GetCommand(), NextSequence(), m_nUserID, toId);
+    const unsigned short used = NextSequence();
+    if (sequence)
+        *sequence = used;
+    writer.BuildHeader(request.GetCommand(), used, m_nUserID, toId);
     uint8_t key[SESSION_KEY_SIZE];
     m_pSession->GetKey(key);
     const bool encoded = writer.EncodeBody(request, key);

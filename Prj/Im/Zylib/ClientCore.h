@@ -48,7 +48,8 @@ public:
     std::vector<LoginServer> GetLoginServers() const;
     CCommandTable* GetCommandTable() const { return m_pTable; }
 
-    bool Send(const CRequest& request, unsigned __int64 toId);
+    // The packet's sequence goes to *sequence when it is not null.
+    bool Send(const CRequest& request, unsigned __int64 toId, unsigned short* sequence = nullptr);
     unsigned short NextSequence();
 
     bool Subscribe(int command, HWND window);

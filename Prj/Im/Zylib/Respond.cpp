@@ -18,13 +18,13 @@ std::atomic<long> g_liveAnswers{0};
 
 long CRespond::LiveCount() { return g_liveAnswers; }
 
-CRespond::CRespond() : m_nFromID(0), m_nToID(0), m_nCommand(0), m_nRefCount(1)
+CRespond::CRespond() : m_nFromID(0), m_nToID(0), m_nCommand(0), m_nSequence(0), m_nRefCount(1)
 {
     ++g_liveAnswers;
     InitializeCriticalSection(&m_lock);
 }
 
-CRespond::CRespond(const CRespond& other) : CErrorInfo(other), m_nFromID(0), m_nToID(0), m_nCommand(0), m_nRefCount(1)
+CRespond::CRespond(const CRespond& other) : CErrorInfo(other), m_nFromID(0), m_nToID(0), m_nCommand(0), m_nSequence(0), m_nRefCount(1)
 {
     ++g_liveAnswers;
     InitializeCriticalSection(&m_lock);
@@ -47,6 +47,7 @@ void CRespond::CopyFields(const CRespond& other)
     for (const auto& group : other.m_groups)
         m_groups.emplace(group.first, new CKeyValueRecord(*group.second));
     m_nCommand = other.m_nCommand;
+    m_nSequence = other.m_nSequence;
     m_nFromID = other.m_nFromID;
     m_nToID = other.m_nToID;
 }
@@ -80,6 +81,7 @@ void CRespond::Release()
 bool CRespond::Decode(CPacketReader* reader)
 {
     m_nCommand = reader->GetCommand();
+    m_nSequence = reader->GetSequence();
     m_nFromID = reader->GetFromID();
     m_nToID = reader->GetToID();
     Clear();
@@ -133,6 +135,7 @@ void CRespond::Clear()
 }
 
 unsigned __int64 CRespond::GetFromID() const { return m_nFromID; }
+unsigned short CRespond::GetSequence() const { return m_nSequence; }
 
 unsigned __int64 CRespond::GetToID() const { return m_nToID; }
 

@@ -35,6 +35,10 @@ bool CZyClient::ReloadCommands() { return Result(m_pCore->ReloadCommands()); }
 std::vector<LoginServer> CZyClient::GetLoginServers() const { return m_pCore->GetLoginServers(); }
 CCommandTable* CZyClient::GetCommandTable() const { return m_pCore->GetCommandTable(); }
 bool CZyClient::Send(const CRequest& request, unsigned __int64 toId) { return Result(m_pCore->Send(request, toId)); }
+bool CZyClient::Send(const CRequest& request, unsigned __int64 toId, unsigned short* sequence)
+{
+    return Result(m_pCore->Send(request, toId, sequence));
+}
 unsigned short CZyClient::NextSequence() { return m_pCore->NextSequence(); }
 bool CZyClient::Subscribe(int command, HWND window) { return Result(m_pCore->Subscribe(command, window)); }
 bool CZyClient::Unsubscribe(int command, HWND window) { return Result(m_pCore->Unsubscribe(command, window)); }

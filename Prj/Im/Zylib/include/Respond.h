@@ -39,6 +39,8 @@ public:
     unsigned __int64 GetFromID() const;
     unsigned __int64 GetToID() const;
     unsigned short GetCommand() const { return m_nCommand; }
+    // The packet's sequence: an answer's is its request's; 0 for a transport event.
+    unsigned short GetSequence() const;
     const TextMap& GetTexts() const { return m_texts; }
     // Answers alive in the process (a diagnostic for leaks and double releases).
     static long LiveCount();
@@ -59,6 +61,7 @@ private:
     TextMap m_texts;
     GroupMap m_groups;
     unsigned short m_nCommand;
+    unsigned short m_nSequence;
     long m_nRefCount;
     CRITICAL_SECTION m_lock;
 };

@@ -47,6 +47,9 @@ public:
     // Encodes and sends (a login is held until a server is assigned). toId is 0 in every call
     // of the client; a "touid" field names the addressee.
     bool Send(const CRequest& request, unsigned __int64 toId = 0);
+    // As Send, and gives the sequence the packet carries (its answer carries it too), so that a
+    // window can take only the answers to its own requests.
+    bool Send(const CRequest& request, unsigned __int64 toId, unsigned short* sequence);
     unsigned short NextSequence();
     bool GetRetcodeText(int code, char* buffer, int size) const;
 
