@@ -1,18 +1,73 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, starts the local test service on 127.0.0.1 (demo account
-# 10000, password demo123) and runs the client ZY.exe under Wine; the service stops when the
-# client exits. Without a DISPLAY the client runs on a fresh Xvfb display.
+# 10000, password demo123) and runs the client ZY.exe under Wine; everything stops when the
+# client exits. Without a display the client runs on a display of its own with Wine's desktop,
+# served on 127.0.0.1 over VNC and in a browser. One run at a time per machine: the service
+# takes the login server's fixed port.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${ZY_BUILD_DIR:-$root/build}"
-ZY_BUILD_DIR="$build" bash "$root/tools/build.sh"
+usage() {
+    cat <<'EOF'
+usage: bash tools/run.sh [--display :N] [--no-vnc] [--no-build]
+  --display :N  run on this X display (default: $DISPLAY, else a display of its own)
+  --no-vnc      on a display of its own, do not serve it over VNC and in a browser
+  --no-build    start what was built last, without set-up and build
+EOF
+}
+display="${DISPLAY:-}"
+vnc=1
+build_first=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --display) [ $# -ge 2 ] || { usage >&2; exit 2; }; display="$2"; shift 2 ;;
+        --no-vnc) vnc=; shift ;;
+        --no-build) build_first=; shift ;;
+        -h|--help) usage; exit 0 ;;
+        *) echo "run: unknown option $1" >&2; usage >&2; exit 2 ;;
+    esac
+done
 
-export ZY_BUILD_DIR="$build"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export ZY_BUILD_DIR="${ZY_BUILD_DIR:-$root/build}"
+build="$ZY_BUILD_DIR"
+
+# The running run names itself in the info file (pid first); claiming it is one locked step.
+run_info="${TMPDIR:-/tmp}/zy-run.info"
+claim_run() {
+    (
+        flock 9
+        local pid
+        pid=$(sed -n '1s/^pid \([0-9]*\).*/\1/p' "$run_info" 2>/dev/null)
+        if [ -n "$pid" ] && grep -qs 'run\.sh' "/proc/$pid/cmdline"; then
+            exit 1
+        fi
+        echo "pid $$, from $root" >"$run_info"
+    ) 9>>"$run_info.lock"
+}
+run_note() { echo "$*" >>"$run_info"; }
+release_run() {
+    [ "$(sed -n '1s/^pid \([0-9]*\).*/\1/p' "$run_info" 2>/dev/null)" = "$$" ] && : >"$run_info"
+    return 0
+}
+if ! claim_run; then
+    echo "run: a run is already going; quit its client first (its close button, or Ctrl+C where it runs):" >&2
+    sed 's/^/  /' "$run_info" >&2
+    exit 1
+fi
+trap release_run EXIT
+
+[ -n "$build_first" ] && bash "$root/tools/build.sh"
+
 # shellcheck source=wine-env.sh
 . "$root/tools/wine-env.sh"
+logs="$build/logs/run-$(date +%Y%m%d-%H%M%S)-$$"
+mkdir -p "$logs"
+ln -sfn "$(basename "$logs")" "$build/logs/latest"
+run_note "logs in $logs"
+
 ZY_XVFB_PID=
 service_pid=
-service_log="$build/testservice.log"
+client_pid=
+viewer_pids=()
 stop_service() {
     [ -z "$service_pid" ] && return 0
     exec 3>&- # the service ends when its input closes
@@ -25,41 +80,124 @@ stop_service() {
     wait "$service_pid" 2>/dev/null || true
     service_pid=
 }
+stop_client() {
+    [ -z "$client_pid" ] && return 0
+    if kill -0 "$client_pid" 2>/dev/null; then
+        wine taskkill /f /im ZY.exe >/dev/null 2>&1 || true
+        kill "$client_pid" 2>/dev/null || true
+    fi
+    wait "$client_pid" 2>/dev/null || true
+    client_pid=
+}
 cleanup() {
+    trap - EXIT INT TERM
+    stop_client
     stop_service
+    local p
+    for p in "${viewer_pids[@]}"; do kill "$p" 2>/dev/null || true; done
     [ -n "$ZY_XVFB_PID" ] && kill "$ZY_XVFB_PID" 2>/dev/null || true
+    release_run
 }
 trap cleanup EXIT
-zy_ensure_display
-[ -n "$ZY_XVFB_PID" ] && echo "run: no display given; the client runs on Xvfb display $DISPLAY"
-zy_ensure_prefix
-# A desktop's window manager manages the client's windows; on Xvfb there is none to wait for.
-if [ -n "$ZY_XVFB_PID" ]; then zy_set_managed N; else zy_set_managed Y; fi
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-cd "$build/bin"
-fifo="$(mktemp -u "${TMPDIR:-/tmp}/zy-service.XXXXXX")"
-mkfifo "$fifo"
-wine ZYTestService.exe <"$fifo" >"$service_log" 2>&1 &
-service_pid=$!
-exec 3>"$fifo"
-rm -f "$fifo"
-service_started() {
+# A free TCP port on 127.0.0.1, from $1 upwards.
+free_port() {
+    LC_ALL=C python3 - "$1" <<'EOF'
+import socket, sys
+for port in range(int(sys.argv[1]), int(sys.argv[1]) + 100):
+    with socket.socket() as s:
+        try:
+            s.bind(("127.0.0.1", port))
+        except OSError:
+            continue
+        print(port)
+        break
+EOF
+}
+
+# Serves the display on 127.0.0.1: VNC (x11vnc) and the browser viewer (noVNC over websockify).
+serve_display() {
+    local vnc_port web_port i
+    x11vnc -display "$DISPLAY" -localhost -autoport 5900 -shared -forever -nopw -q \
+           -o "$logs/x11vnc.log" >"$logs/x11vnc.out" 2>&1 &
+    viewer_pids+=($!)
+    for i in $(seq 1 100); do
+        vnc_port=$(sed -n 's/^PORT=//p' "$logs/x11vnc.out")
+        [ -n "$vnc_port" ] && break
+        sleep 0.1
+    done
+    if [ -z "$vnc_port" ]; then
+        echo "run: x11vnc did not start (see $logs/x11vnc.log)" >&2
+        return 1
+    fi
+    web_port=$(free_port 6080)
+    websockify --web /usr/share/novnc "127.0.0.1:$web_port" "127.0.0.1:$vnc_port" \
+               >"$logs/websockify.log" 2>&1 &
+    viewer_pids+=($!)
+    local url="http://127.0.0.1:$web_port/vnc.html?autoconnect=true&resize=scale"
+    run_note "VNC 127.0.0.1:$vnc_port, browser $url"
+    cat <<EOF
+run: the client runs on its own display $DISPLAY. To see it, open in a browser
+       $url
+     or point a VNC viewer at 127.0.0.1:$vnc_port (no password; only this machine can connect).
+     From another machine, tunnel first:
+       ssh -L $web_port:127.0.0.1:$web_port -L $vnc_port:127.0.0.1:$vnc_port $(id -un)@$(hostname -f 2>/dev/null || hostname)
+EOF
+}
+
+start_service() {
+    local fifo
+    fifo="$(mktemp -u "${TMPDIR:-/tmp}/zy-service.XXXXXX")"
+    mkfifo "$fifo"
+    (cd "$build/bin" && exec wine ZYTestService.exe <"$fifo" >"$logs/service.log" 2>&1) &
+    service_pid=$!
+    exec 3>"$fifo"
+    rm -f "$fifo"
     local i
     for i in $(seq 1 300); do
-        grep -q "login server" "$service_log" 2>/dev/null && return 0
+        grep -q "login server" "$logs/service.log" 2>/dev/null && { cat "$logs/service.log"; return 0; }
         kill -0 "$service_pid" 2>/dev/null || break
         sleep 0.1
     done
+    cat "$logs/service.log" >&2
+    echo "run: the test service did not start (log: $logs/service.log)" >&2
     return 1
 }
-if ! service_started; then
-    cat "$service_log" >&2
-    echo "run: the test service did not start" >&2
-    exit 1
-fi
-cat "$service_log"
-echo "run: sign in with the ZY number 10000 and the password demo123"
 
+# On a display of its own the client runs in Wine's desktop, whose taskbar holds the tray icon;
+# on a given display its windows are managed by that display's window manager.
+start_client() {
+    local desktop=
+    if [ -n "$ZY_XVFB_PID" ]; then
+        desktop="/desktop=ZY,$ZY_XVFB_SIZE"
+        zy_set_managed N
+    else
+        zy_set_managed Y
+    fi
+    (cd "$build/bin" && exec wine ${desktop:+explorer "$desktop"} ZY.exe >"$logs/client.log" 2>&1 3>&-) &
+    client_pid=$!
+}
+
+if [ -n "$display" ]; then
+    export DISPLAY="$display"
+else
+    unset DISPLAY
+    zy_ensure_display
+fi
+run_note "display $DISPLAY"
+zy_ensure_prefix
+if [ -n "$ZY_XVFB_PID" ] && [ -n "$vnc" ]; then
+    serve_display
+elif [ -n "$ZY_XVFB_PID" ]; then
+    echo "run: the client runs on its own display $DISPLAY (not served: --no-vnc)"
+fi
+start_service
+start_client
+echo "run: sign in with the ZY number 10000 and the password demo123"
+echo "run: quit with the login window's close button (or Ctrl+C here); logs in $logs"
 rc=0
-wine ZY.exe || rc=$?
+wait "$client_pid" || rc=$?
+client_pid=
 exit $rc

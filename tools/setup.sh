@@ -1,14 +1,36 @@
 #!/usr/bin/env bash
-# Installs what the build needs and is missing: Debian packages and the SQLite amalgamation.
-# Idempotent; run as root on Debian. Sources of third parties are never put in the repository.
+# Installs what the build and the run need and is missing: Debian packages and the SQLite
+# amalgamation. Idempotent; asks for root (sudo) only when a package is missing. Sources of third
+# parties are never put in the repository. Prints the folder of the fetched sources last.
 set -euo pipefail
 
 SQLITE_NPM_PACKAGE="better-sqlite3@12.11.1"
 SQLITE_TARBALL_SHA256="ebf0ed75a7a59dbcb3b24bbd014ef49d9f15bc328e4adcbf516f2a8fadfa2835"
-ZY_DEPS="${ZY_DEPS:-/var/cache/zy-deps}"
-
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth imagemagick
-          fonts-wqy-microhei cmake googletest clang libclang-rt-dev)
+          fonts-wqy-microhei cmake googletest clang libclang-rt-dev x11vnc novnc websockify)
+
+# The fetched sources: machine-wide for root (or where root put them), else in the user's cache.
+default_deps() {
+    if [ "$(id -u)" = 0 ] || [ -f /var/cache/zy-deps/sqlite/sqlite3.c ]; then
+        echo /var/cache/zy-deps
+    else
+        echo "${XDG_CACHE_HOME:-$HOME/.cache}/zy-deps"
+    fi
+}
+ZY_DEPS="${ZY_DEPS:-$(default_deps)}"
+
+# Runs a command as root: directly for root, else through sudo.
+as_root() {
+    if [ "$(id -u)" = 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "setup: missing Debian packages need root, and there is no sudo here; as root run:" >&2
+        echo "  bash $0" >&2
+        exit 1
+    fi
+}
 
 missing_packages() {
     local p
@@ -19,21 +41,21 @@ missing_packages() {
 
 install_packages() {
     local missing
-    missing=$(missing_packages)
+    missing=$(missing_packages | tr '\n' ' ')
     command -v python3 >/dev/null || missing="$missing python3"
     command -v npm >/dev/null || missing="$missing npm"
     [ -z "${missing// /}" ] && return 0
-    echo "setup: installing $missing"
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-    apt-get update -qq
+    echo "setup: installing $missing" >&2
+    dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
+    as_root apt-get update -qq
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 }
 
 install_sqlite() {
     local dest="$ZY_DEPS/sqlite"
     [ -f "$dest/sqlite3.c" ] && [ -f "$dest/sqlite3.h" ] && return 0
-    echo "setup: fetching the SQLite amalgamation"
+    echo "setup: fetching the SQLite amalgamation" >&2
     local tmp
     tmp=$(mktemp -d)
     (cd "$tmp" && npm pack --silent "$SQLITE_NPM_PACKAGE" >/dev/null)

@@ -8,11 +8,12 @@ export LC_ALL=zh_CN.UTF-8 2>/dev/null
 
 # Starts Xvfb on a free display when there is none; sets ZY_XVFB_PID. Xvfb picks the number
 # itself (-displayfd), so parallel callers never race for one.
+ZY_XVFB_SIZE=1280x1024
 zy_ensure_display() {
     [ -n "${DISPLAY:-}" ] && return 0
     local numfile i n=
     numfile=$(mktemp)
-    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$numfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 9 -screen 0 "${ZY_XVFB_SIZE}x24" -nolisten tcp 9>"$numfile" >/dev/null 2>&1 &
     ZY_XVFB_PID=$!
     for i in $(seq 1 100); do
         n=$(tr -dc 0-9 <"$numfile")
@@ -29,8 +30,13 @@ zy_ensure_display() {
     export DISPLAY=":$n"
 }
 
-# Creates the prefix once; concurrent callers wait for the first.
+# Creates the prefix once and gives it the settings of tools/wine-settings.reg (again whenever
+# that file changes); concurrent callers wait for the first. The settings are imported with the
+# lock closed (9>&-): a wineserver started there must not keep it.
 zy_ensure_prefix() {
+    local settings stamp
+    settings="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine-settings.reg"
+    stamp=$(sha256sum <"$settings")
     mkdir -p "$(dirname "$WINEPREFIX")"
     (
         flock 9
@@ -38,7 +44,23 @@ zy_ensure_prefix() {
             wineboot -i >/dev/null 2>&1 || true
             wineserver -w
         fi
+        if [ "$(cat "$WINEPREFIX/.zy-settings" 2>/dev/null)" != "$stamp" ]; then
+            wine reg import "$(winepath -w "$settings" 2>/dev/null 9>&-)" >/dev/null 9>&-
+            echo "$stamp" >"$WINEPREFIX/.zy-settings"
+        fi
     ) 9>"$WINEPREFIX.lock"
+}
+
+# Starts a persistent wineserver for the prefix: 0 when started, 1 when one runs already
+# (wineserver -p then exits with 2); any other failure ends the script.
+zy_start_wineserver() {
+    local rc=0
+    wineserver -p || rc=$?
+    case $rc in
+        0) return 0 ;;
+        2) return 1 ;;
+        *) echo "wine-env: wineserver -p failed with $rc" >&2; exit "$rc" ;;
+    esac
 }
 
 # Whether the X11 window manager manages Wine's windows (Y or N). Without a window manager (Xvfb)

@@ -157,8 +157,9 @@ TEST_F(LoginWindowTest, RefusalsShowTheirTextAndSendAndCountNothing)
         Click(IDC_LOGIN_BUTTON);
         ASSERT_EQ(1u, NewBoxes().size()) << c.account << " " << c.password;
         EXPECT_EQ(0u, NewBoxes()[0].find("ZY2005提醒您|"));
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(std::string("ZY2005提醒您|") + c.text, NewBoxes()[0]);
+        }
         EXPECT_TRUE(login->IsWindowVisible());
         EXPECT_EQ(c.account, Text(IDC_LOGIN_ACCOUNT)); // the window keeps its content
     }
