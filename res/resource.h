@@ -28,8 +28,13 @@
 #define IDC_TIP_BUTTON 1146
 #define IDC_TIP_ANIMATION 1169
 
-// The application's icon.
+// Icons: the application's, and the tray icon's states and notice kinds.
+#define IDI_TRAY_ONLINE 220
+#define IDI_TRAY_SMS 221
+#define IDI_TRAY_CALL 222
 #define IDI_ZY 223
+#define IDI_TRAY_OFFLINE 225
+#define IDI_TRAY_NOTICE 226
 
 // Main window.
 #define IDD_USER 139

@@ -94,7 +94,10 @@ cleanup() {
     stop_client
     stop_service
     local p
-    for p in "${viewer_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${viewer_pids[@]}"; do
+        kill "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
     [ -n "$ZY_XVFB_PID" ] && kill "$ZY_XVFB_PID" 2>/dev/null || true
     release_run
 }

@@ -7,6 +7,7 @@
 
 namespace {
 const char TRAY_WINDOW_TITLE[] = "ZY";
+const char TRAY_TIP[] = "ZY2005";
 }
 
 BEGIN_MESSAGE_MAP(CTrayIcon, CWnd)
@@ -28,7 +29,7 @@ void CTrayIcon::RemoveIcon()
     NOTIFYICONDATAA data = {};
     data.cbSize = sizeof(data);
     data.hWnd = m_hWnd;
-    data.uID = 1;
+    data.uID = TRAY_ICON_ID;
     Shell_NotifyIconA(NIM_DELETE, &data);
     m_bIconAdded = false;
 }
@@ -40,10 +41,11 @@ void CTrayIcon::AddIcon()
     NOTIFYICONDATAA data = {};
     data.cbSize = sizeof(data);
     data.hWnd = m_hWnd;
-    data.uID = 1;
-    data.uFlags = NIF_ICON | NIF_TIP;
-    data.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_ZY));
-    lstrcpynA(data.szTip, TRAY_WINDOW_TITLE, sizeof(data.szTip));
+    data.uID = TRAY_ICON_ID;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = WM_TRAY_NOTIFY;
+    data.hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_TRAY_OFFLINE));
+    lstrcpynA(data.szTip, TRAY_TIP, sizeof(data.szTip));
     m_bIconAdded = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
 }
 

@@ -2,6 +2,11 @@
 #pragma once
 #include "framework.h"
 
+// The icon's id in the notification area, and the message the shell sends about it
+// (wParam: the icon id, lParam: the mouse message).
+enum { TRAY_ICON_ID = 101 };
+#define WM_TRAY_NOTIFY (WM_USER + 300)
+
 class CTrayIcon : public CWnd {
 public:
     CTrayIcon() = default;
