@@ -63,5 +63,5 @@ fi
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600 "${selection[@]}"
 # A full run also runs every fuzz target for a short bounded time, so that CI keeps them honest.
 if [ ${#programs[@]} -eq 0 ] && [ -z "$filter" ]; then
-    bash "$root/tools/fuzz.sh" --time 10
+    LC_ALL=C.UTF-8 bash "$root/tools/fuzz.sh" --time 10 # native programs: not the Wine locale
 fi
