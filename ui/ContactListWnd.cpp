@@ -380,7 +380,8 @@ void CContactListWnd::UpdateScrollRange()
     }
     m_nContentHeight = std::max(needed, client.Height());
     const bool taller = m_nContentHeight > client.Height();
-    SCROLLINFO info = {sizeof(info)};
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
     info.fMask = SIF_RANGE | SIF_PAGE;
     info.nMin = 0;
     info.nMax = m_nContentHeight - 1;
@@ -554,7 +555,11 @@ void CContactListWnd::CollapseAll()
 
 void CContactListWnd::OnMouseMove(UINT flags, CPoint point)
 {
-    TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, HOVER_MS};
+    TRACKMOUSEEVENT track = {};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_HOVER | TME_LEAVE;
+    track.hwndTrack = m_hWnd;
+    track.dwHoverTime = HOVER_MS;
     ::TrackMouseEvent(&track);
     m_lastPoint = point;
 
