@@ -385,7 +385,6 @@ TEST(MenuXP, TrackPopupMenuReturnsTheChosenCommand)
     CMenuOwner owner;
     ASSERT_TRUE(owner.CreateEx(WS_EX_TOPMOST, nullptr, "menu owner", WS_POPUP | WS_VISIBLE, 500, 100, 200, 150,
                                nullptr, nullptr));
-    owner.SetForegroundWindow();
     CCountingMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
     menu.AppendODSeparator(new CMenuXPItem(18, "", nullptr, 0));
@@ -395,9 +394,15 @@ TEST(MenuXP, TrackPopupMenuReturnsTheChosenCommand)
     menu.AppendODMenu(MF_GRAYED, new CMenuXPItem(ID_THIRD, "删除联系人", nullptr));
     owner.menu = menu.m_hMenu;
     owner.SetTimer(1, 10000);
-    UINT chosen = (UINT)menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, 520, 120, &owner);
+    // Another test program that takes the foreground meanwhile closes the menu before it waits
+    // for input (no keys were sent then): open it again.
+    UINT chosen = 0;
+    for (int attempt = 0; attempt < 5 && !owner.keysSent; ++attempt) {
+        owner.SetForegroundWindow();
+        chosen = (UINT)menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, 520, 120, &owner);
+    }
     owner.KillTimer(1);
-    EXPECT_TRUE(owner.keysSent);
+    ASSERT_TRUE(owner.keysSent);
     EXPECT_EQ(ID_SECOND, chosen);
     EXPECT_GT(menu.barDrawn, 0);
     EXPECT_GE(menu.commandsDrawn, 4);
