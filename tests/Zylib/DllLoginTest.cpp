@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ProtocolEventWindow.h"
+#include "TempDir.h"
 #include "Zylib.h"
 
 namespace {
@@ -29,8 +30,10 @@ public:
         si.hStdInput = childIn;
         si.hStdOutput = childOut;
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        char command[] = "ZYTestService.exe --port 0";
-        const bool started = CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &m_process);
+        const std::string folder = m_data.Dir().substr(0, m_data.Dir().size() - 1); // no backslash before the quote
+        std::string command = "ZYTestService.exe --port 0 --data \"" + folder + "\"";
+        const bool started =
+            CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &m_process);
         CloseHandle(childIn);
         CloseHandle(childOut);
         if (!started)
@@ -73,9 +76,19 @@ public:
                 line += ch;
         return line;
     }
+    // The next line that starts with prefix; the log lines of the requests come between.
+    std::string ReadLineStartingWith(const std::string& prefix)
+    {
+        std::string line;
+        do
+            line = ReadLine();
+        while (!line.empty() && line.compare(0, prefix.size(), prefix) != 0);
+        return line;
+    }
     unsigned short LoginPort() const { return m_loginPort; }
 
 private:
+    TempDir m_data;
     HANDLE m_input = nullptr;
     HANDLE m_output = nullptr;
     PROCESS_INFORMATION m_process = {};
@@ -113,7 +126,7 @@ TEST(ZylibDll, LoginRoadAndPushThroughTheDll)
     EXPECT_EQ(10000u, client->GetUserID());
 
     service.Command("push 0x3007 msgtitle=notice msg=hello");
-    EXPECT_EQ("pushed 0x3007 with sequence 1", service.ReadLine());
+    EXPECT_EQ("pushed 0x3007 with sequence 1", service.ReadLineStartingWith("pushed"));
     ASSERT_TRUE(window.PumpUntil([&] { return window.Count(CMD_SERVICE_MESSAGE) == 1; }));
     EXPECT_EQ("hello", window.Last(CMD_SERVICE_MESSAGE)->fields.at(FIELD_MSG));
     EXPECT_EQ(1, window.Last(CMD_SERVICE_MESSAGE)->sequence);

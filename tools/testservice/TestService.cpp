@@ -1,5 +1,6 @@
-// The local test service's servers: decoding requests with the shared definitions, answering
-// the login road, keep-alives and scripted commands, pushing and recording acknowledgements.
+// The local service's servers: sessions by client address with their own keys, the login
+// road, presence, messages between users, relay sessions, address-book copies, the demo
+// friend, pushes with their resending, and the scripting and observing of tests.
 #include "TestService.h"
 
 #include <cstdio>
@@ -12,12 +13,16 @@
 #include "PacketReader.h"
 #include "PacketWriter.h"
 #include "ScriptedHttpServer.h"
+#include "ServiceRandom.h"
 #include "ZyCommands.h"
 
 namespace {
 
 const int kLoginOk = 0, kNoSuchUser = SERVICE_LOGIN_NO_SUCH_USER, kBadPassword = SERVICE_LOGIN_BAD_PASSWORD;
-const int kQueryOwnCard = 8;
+const int kQueryPresence = 1, kQueryOwnCard = 8;
+const unsigned kPeerLifeMs = 300000; // an address that never signed in is forgotten
+const unsigned kMaxOfferedFile = 64 * 1024 * 1024;
+const char kRelayAddress[] = "2130706433"; // 127.0.0.1 as one number, first octet most significant
 
 SOCKET BindLoopback(unsigned short port, unsigned short* bound)
 {
@@ -47,33 +52,64 @@ CString Record(const std::vector<std::pair<const char*, CString>>& entries)
     return text;
 }
 
-} // namespace
-
-CString Utf8ToGbk(const std::string& text)
+const char* CommandName(unsigned short command)
 {
-    int wide = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring w(wide > 0 ? wide : 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &w[0], wide);
-    int n = WideCharToMultiByte(936, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n : 1, '\0');
-    WideCharToMultiByte(936, 0, w.c_str(), -1, &out[0], n, nullptr, nullptr);
-    return CString(out.c_str());
+    static const struct { unsigned short code; const char* name; } names[] = {
+        {CMD_GET_SERVER, "CMD_GET_SERVER"}, {CMD_LOGIN, "CMD_LOGIN"}, {CMD_LOGIN_ALT, "CMD_LOGIN_ALT"},
+        {CMD_CHECK_MOBILE, "CMD_CHECK_MOBILE"}, {CMD_REGISTER, "CMD_REGISTER"}, {CMD_SET_STATUS, "CMD_SET_STATUS"},
+        {CMD_ADD_FRIEND, "CMD_ADD_FRIEND"}, {CMD_DELETE_FRIEND, "CMD_DELETE_FRIEND"},
+        {CMD_QUERY_USER, "CMD_QUERY_USER"}, {CMD_CHECK_VERSION, "CMD_CHECK_VERSION"},
+        {CMD_FRIEND_REQUEST, "CMD_FRIEND_REQUEST"}, {CMD_USER_MESSAGE, "CMD_USER_MESSAGE"},
+        {CMD_FRIEND_STATES, "CMD_FRIEND_STATES"}, {CMD_BIND_ACCOUNT, "CMD_BIND_ACCOUNT"},
+        {CMD_RELAY_SESSION, "CMD_RELAY_SESSION"}, {CMD_SEND_SMS, "CMD_SEND_SMS"}, {CMD_SET_CARD, "CMD_SET_CARD"},
+        {CMD_CHANGE_PASSWORD, "CMD_CHANGE_PASSWORD"}, {CMD_BOOK_UPLOADED, "CMD_BOOK_UPLOADED"},
+        {CMD_SIGNED_IN_ELSEWHERE, "CMD_SIGNED_IN_ELSEWHERE"}, {CMD_KEEPALIVE, "CMD_KEEPALIVE"}, {CMD_ACK, "CMD_ACK"}};
+    for (const auto& n : names)
+        if (n.code == command)
+            return n.name;
+    return "unknown command";
 }
+
+std::string UidText(unsigned __int64 uid) { return Decimal(uid).GetString(); }
+
+std::string AddressText(const sockaddr_in& a)
+{
+    char text[32];
+    snprintf(text, sizeof(text), "%s:%u", inet_ntoa(a.sin_addr), ntohs(a.sin_port));
+    return text;
+}
+
+CString FieldOf(const ServiceFields& fields, const char* name)
+{
+    auto it = fields.find(name);
+    return it == fields.end() ? CString() : it->second;
+}
+
+bool IsGuidText(const CString& text)
+{
+    return text.GetLength() == 32 && strspn(text, "0123456789ABCDEFabcdef") == 32;
+}
+
+// The value of "key:" in a transfer header, up to the next CR LF.
+CString HeaderValue(const CString& text, const char* key)
+{
+    const std::string s(text.GetString(), text.GetLength());
+    const size_t at = s.find(key);
+    if (at == std::string::npos)
+        return CString();
+    const size_t from = at + strlen(key), end = s.find("\r\n", from);
+    return CString(s.substr(from, end == std::string::npos ? std::string::npos : end - from).c_str());
+}
+
+} // namespace
 
 CTestService::CTestService()
     : m_loginSocket(INVALID_SOCKET), m_serverSocket(INVALID_SOCKET), m_loginPort(0), m_serverPort(0),
       m_running(false), m_upgradeType(2), m_dropLogin(false), m_dropAssigned(false), m_holdAnswers(false),
-      m_signedIn(0), m_pushSequence(0)
+      m_signedIn(0), m_lastPeer(0)
 {
-    memset(&m_client, 0, sizeof(m_client));
     DeriveDefaultKey(m_defaultKey);
-    char passcode[17];
-    srand(GetTickCount() ^ GetCurrentProcessId());
-    for (int i = 0; i < 16; ++i)
-        passcode[i] = static_cast<char>('0' + rand() % 10);
-    passcode[16] = '\0';
-    m_passcode = passcode;
-    DeriveKey(passcode, 16, m_sessionKey);
+    m_relay.SetReceived([this](const RelayTicket& ticket) { OnRelayReceived(ticket); });
 }
 
 CTestService::~CTestService()
@@ -103,14 +139,14 @@ bool CTestService::StartPhotoServer()
         }
         return ScriptedHttpServer::Answer(200, body, "Content-Type: image/bmp\r\n");
     });
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_photoServer = std::move(server);
     return true;
 }
 
 unsigned short CTestService::PhotoPort() const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_photoServer ? m_photoServer->Port() : 0;
 }
 
@@ -143,39 +179,62 @@ std::string CTestService::PhotoOf(unsigned __int64 uid)
 
 bool CTestService::LoadAccounts(const char* path)
 {
-    FILE* f = fopen(path, "rb");
-    if (!f) {
-        m_error = std::string("accounts file not found: ") + path;
-        return false;
-    }
-    char line[512];
-    while (fgets(line, sizeof(line), f)) {
-        if (line[0] == '#')
-            continue;
-        char password[128], nickname[256] = "";
-        unsigned long long uid = 0;
-        if (sscanf(line, "%llu %127s %255[^\r\n]", &uid, password, nickname) >= 2)
-            AddAccount(uid, password, Utf8ToGbk(nickname));
-    }
-    fclose(f);
-    return true;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_accounts.Load(path, m_error);
 }
 
 void CTestService::AddAccount(unsigned __int64 uid, const char* password, const char* nickname)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_accounts[uid] = ServiceAccount{uid, CString(password), CString(nickname)};
+    ServiceAccount account;
+    account.uid = uid;
+    account.password = password;
+    account.nickname = nickname;
+    AddAccount(account);
+}
+
+void CTestService::AddAccount(const ServiceAccount& account)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_accounts.Add(account);
+}
+
+void CTestService::MakeFriends(unsigned __int64 a, unsigned __int64 b, const char* group)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_accounts.MakeFriends(a, b, group);
+}
+
+bool CTestService::SetDataFolder(const char* folder)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_data.SetFolder(folder))
+        return true;
+    m_error = std::string("cannot use the data folder ") + folder;
+    return false;
+}
+
+void CTestService::SetLog(Log log)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_log = std::move(log);
+}
+
+void CTestService::Write(const std::string& line) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_log)
+        m_log(line);
 }
 
 void CTestService::SetDownUrl(const char* url)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_downUrl = url;
 }
 
 void CTestService::SetHandler(unsigned short command, Handler handler)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_handlers[command] = handler;
 }
 
@@ -194,9 +253,18 @@ bool CTestService::Start(const char* definitions, unsigned short loginPort, unsi
         m_error = std::string(definitions) + ": " + m_defs.m_szErrorText;
         return false;
     }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        if (m_data.HasFolder())
+            for (unsigned __int64 uid : m_accounts.Users())
+                if (!m_data.SeedBook(*m_accounts.Find(uid), m_accounts)) {
+                    m_error = "cannot write the book of " + std::string(Decimal(uid).GetString());
+                    return false;
+                }
+    }
     m_loginSocket = BindLoopback(loginPort, &m_loginPort);
     m_serverSocket = BindLoopback(serverPort, &m_serverPort);
-    if (m_loginSocket == INVALID_SOCKET || m_serverSocket == INVALID_SOCKET) {
+    if (m_loginSocket == INVALID_SOCKET || m_serverSocket == INVALID_SOCKET || !m_relay.Start()) {
         m_error = "cannot bind 127.0.0.1";
         Stop();
         return false;
@@ -211,6 +279,7 @@ void CTestService::Stop()
     m_running = false;
     if (m_thread.joinable())
         m_thread.join();
+    m_relay.Stop();
     for (SOCKET* s : {&m_loginSocket, &m_serverSocket})
         if (*s != INVALID_SOCKET) {
             closesocket(*s);
@@ -226,166 +295,582 @@ void CTestService::Loop()
         FD_ZERO(&readable);
         FD_SET(m_loginSocket, &readable);
         FD_SET(m_serverSocket, &readable);
-        timeval timeout = {0, 50 * 1000};
-        if (select(0, &readable, nullptr, nullptr, &timeout) <= 0)
-            continue;
-        const struct { SOCKET socket; ServiceRequest::Server server; } servers[] = {
-            {m_loginSocket, ServiceRequest::LOGIN_SERVER}, {m_serverSocket, ServiceRequest::ASSIGNED_SERVER}};
-        for (const auto& s : servers) {
-            if (!FD_ISSET(s.socket, &readable))
-                continue;
-            sockaddr_in from;
-            int fromLength = sizeof(from);
-            int n = recvfrom(s.socket, reinterpret_cast<char*>(buffer), sizeof(buffer), 0,
-                             reinterpret_cast<sockaddr*>(&from), &fromLength);
-            if (n > 0)
-                Handle(s.server, buffer, n, from);
+        timeval timeout = {0, 20 * 1000};
+        if (select(0, &readable, nullptr, nullptr, &timeout) > 0) {
+            const struct { SOCKET socket; ServiceRequest::Server server; } servers[] = {
+                {m_loginSocket, ServiceRequest::LOGIN_SERVER}, {m_serverSocket, ServiceRequest::ASSIGNED_SERVER}};
+            for (const auto& s : servers) {
+                if (!FD_ISSET(s.socket, &readable))
+                    continue;
+                sockaddr_in from;
+                int fromLength = sizeof(from);
+                int n = recvfrom(s.socket, reinterpret_cast<char*>(buffer), sizeof(buffer), 0,
+                                 reinterpret_cast<sockaddr*>(&from), &fromLength);
+                if (n > 0)
+                    Handle(s.server, buffer, n, from);
+            }
         }
+        Sweep();
     }
 }
 
-const uint8_t* CTestService::KeyFor(ServiceRequest::Server server) const
+unsigned long long CTestService::AddressKey(const sockaddr_in& a)
 {
-    return server == ServiceRequest::LOGIN_SERVER ? m_defaultKey : m_sessionKey;
+    return static_cast<unsigned long long>(ntohl(a.sin_addr.s_addr)) << 16 | ntohs(a.sin_port);
 }
 
-void CTestService::Handle(ServiceRequest::Server server, const uint8_t* data, int count, const sockaddr_in& from)
+void CTestService::Sweep()
 {
-    CPacketReader reader(data, count - 1, KeyFor(server));
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const unsigned now = ZyTickCount();
+    for (auto it = m_peers.begin(); it != m_peers.end();) {
+        Peer& peer = it->second;
+        if (peer.uid && now - peer.lastSeen > SESSION_SILENCE_MS) {
+            Write(UidText(peer.uid) + " lost: no datagram for two minutes");
+            EndSession(peer, true);
+        }
+        for (auto push = peer.pushes.begin(); push != peer.pushes.end();) {
+            if (now - push->lastSend <= PUSH_RESEND_MS) {
+                ++push;
+            } else if (push->sends >= PUSH_SENDS) {
+                push = peer.pushes.erase(push);
+            } else {
+                ++push->sends;
+                push->lastSend = now;
+                SendAnswer(m_serverSocket, peer.address, push->datagram);
+                ++push;
+            }
+        }
+        if (!peer.uid && peer.pushes.empty() && now - peer.lastSeen > kPeerLifeMs)
+            it = m_peers.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool CTestService::Decode(ServiceRequest::Server server, const uint8_t* data, int count, const sockaddr_in& from,
+                          ServiceRequest& request, std::vector<uint8_t>* replay)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    Peer* peer = nullptr;
+    if (server == ServiceRequest::ASSIGNED_SERVER) {
+        auto it = m_peers.find(AddressKey(from));
+        if (it == m_peers.end())
+            return false; // no key was handed to this address
+        peer = &it->second;
+    }
+    CPacketReader reader(data, count - 1, peer ? peer->key : m_defaultKey);
     if (!reader.IsValid())
-        return;
-    ServiceRequest request{server, reader.GetCommand(), reader.GetSequence(), reader.GetFromID(), reader.GetToID(), from, {}};
+        return false;
+    request = ServiceRequest{server, reader.GetCommand(), reader.GetSequence(), reader.GetFromID(), reader.GetToID(),
+                             from, {}, peer && !peer->ended ? peer->uid : 0};
     std::map<CString, CKeyValueRecord*> groups;
     DecodeFields(request.command, m_defs.GetRequestFields(request.command), reader, request.fields, groups, m_defs);
     for (auto& g : groups) {
         request.fields.emplace(g.first, CString(g.second->GetData(), g.second->GetLength()));
         delete g.second;
     }
+    m_requests.push_back(request);
+    if (!peer)
+        return true;
+    peer->lastSeen = ZyTickCount();
+    const unsigned id = static_cast<unsigned>(request.command) << 16 | request.sequence;
+    for (const auto& a : peer->answered)
+        if (a.first == id && request.command != CMD_ACK)
+            *replay = a.second;
+    return true;
+}
+
+void CTestService::Handle(ServiceRequest::Server server, const uint8_t* data, int count, const sockaddr_in& from)
+{
+    ServiceRequest request;
+    std::vector<uint8_t> replay;
+    if (!Decode(server, data, count, from, request, &replay))
+        return;
+    Write((request.user ? UidText(request.user) : AddressText(from)) + " -> " +
+          CommandName(request.command) + " seq " + std::to_string(request.sequence) + (replay.empty() ? "" : " (again)"));
+    if (server == ServiceRequest::LOGIN_SERVER ? m_dropLogin.load() : m_dropAssigned.load())
+        return;
+    if (!replay.empty()) {
+        SendAnswer(m_serverSocket, from, replay);
+        return;
+    }
     Handler handler;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_requests.push_back(request);
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
         auto it = m_handlers.find(request.command);
         if (it != m_handlers.end())
             handler = it->second;
     }
-    if (server == ServiceRequest::LOGIN_SERVER ? m_dropLogin.load() : m_dropAssigned.load())
+    if (handler) {
+        ServiceFields answer;
+        if (handler(request, answer))
+            Answer(request, answer);
         return;
-
-    ServiceFields answer;
-    bool send = false;
-    if (handler)
-        send = handler(request, answer);
-    else if (request.command == CMD_GET_SERVER && server == ServiceRequest::LOGIN_SERVER)
-        send = AnswerGetServer(request, answer);
-    else if ((request.command == CMD_LOGIN || request.command == CMD_LOGIN_ALT) && server == ServiceRequest::ASSIGNED_SERVER)
-        send = AnswerLogin(request, answer);
-    else if (request.command == CMD_QUERY_USER && server == ServiceRequest::ASSIGNED_SERVER)
-        send = AnswerQueryUser(request, answer);
-    else if (request.command == CMD_FRIEND_STATES && server == ServiceRequest::ASSIGNED_SERVER)
-        answer["retcode"] = "0", send = true;
-    else if (request.command == CMD_KEEPALIVE)
-        send = true; // an empty answer
-    if (!send)
-        return;
-    const unsigned __int64 toId = server == ServiceRequest::ASSIGNED_SERVER ? m_signedIn.load() : 0;
-    SendAnswer(server == ServiceRequest::LOGIN_SERVER ? m_loginSocket : m_serverSocket, from,
-               BuildDatagram(request.command, request.sequence, toId, answer, server == ServiceRequest::LOGIN_SERVER));
+    }
+    Serve(request);
 }
 
-bool CTestService::AnswerGetServer(const ServiceRequest&, ServiceFields& answer)
+void CTestService::Serve(const ServiceRequest& request)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (request.server == ServiceRequest::LOGIN_SERVER) {
+        ServiceFields answer;
+        if (request.command == CMD_GET_SERVER && AnswerGetServer(request, answer))
+            Answer(request, answer);
+        return;
+    }
+    Peer& peer = m_peers[AddressKey(request.from)];
+    switch (request.command) {
+    case CMD_LOGIN:
+    case CMD_LOGIN_ALT: OnLogin(request); return;
+    case CMD_KEEPALIVE:
+        if (!peer.ended)
+            Answer(request, {}); // an empty answer
+        return;
+    case CMD_ACK: OnAck(request); return;
+    default: break;
+    }
+    if (!request.user) {
+        if (request.command == CMD_QUERY_USER || request.command == CMD_FRIEND_STATES)
+            Answer(request, {{"retcode", Decimal(kNoSuchUser)}, {"type", FieldOf(request.fields, "type")}});
+        return; // nobody is signed in at this address
+    }
+    switch (request.command) {
+    case CMD_SET_STATUS: OnSetStatus(request); break;
+    case CMD_FRIEND_STATES: OnFriendStates(request); break;
+    case CMD_QUERY_USER: OnQueryUser(request); break;
+    case CMD_USER_MESSAGE: OnUserMessage(request); break;
+    case CMD_RELAY_SESSION: OnRelaySession(request); break;
+    case CMD_BOOK_UPLOADED: OnBookUploaded(request); break;
+    default: break;
+    }
+}
+
+void CTestService::Answer(const ServiceRequest& request, const ServiceFields& fields)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (request.server == ServiceRequest::LOGIN_SERVER) {
+        SendAnswer(m_loginSocket, request.from,
+                   Seal(request.command, request.sequence, 0, 0, fields, m_defaultKey));
+        return;
+    }
+    auto it = m_peers.find(AddressKey(request.from));
+    if (it == m_peers.end())
+        return;
+    Peer& peer = it->second;
+    std::vector<uint8_t> datagram = Seal(request.command, request.sequence, 0, peer.uid ? peer.uid : request.user,
+                                         fields, peer.key);
+    peer.answered.emplace_back(static_cast<unsigned>(request.command) << 16 | request.sequence, datagram);
+    if (peer.answered.size() > RECENT_ANSWERS)
+        peer.answered.pop_front();
+    SendAnswer(m_serverSocket, request.from, datagram);
+}
+
+void CTestService::Acknowledge(const ServiceRequest& request)
+{
+    ServiceRequest ack = request;
+    ack.command = CMD_ACK;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    auto it = m_peers.find(AddressKey(request.from));
+    if (it == m_peers.end())
+        return;
+    std::vector<uint8_t> datagram = Seal(CMD_ACK, request.sequence, 0, it->second.uid, {}, it->second.key);
+    it->second.answered.emplace_back(static_cast<unsigned>(request.command) << 16 | request.sequence, datagram);
+    if (it->second.answered.size() > RECENT_ANSWERS)
+        it->second.answered.pop_front();
+    SendAnswer(m_serverSocket, request.from, datagram);
+}
+
+void CTestService::Refuse(const ServiceRequest& request, const char* why)
+{
+    Write(UidText(request.user) + " refused " + CommandName(request.command) + ": " + why);
+    Acknowledge(request); // ends the sender's resending; nothing else happens
+}
+
+bool CTestService::AnswerGetServer(const ServiceRequest& request, ServiceFields& answer)
+{
+    char passcode[17];
+    for (int i = 0; i < 16; ++i)
+        passcode[i] = static_cast<char>('0' + RandomUint32() % 10);
+    passcode[16] = '\0';
+    const unsigned long long address = AddressKey(request.from);
+    auto it = m_peers.find(address);
+    if (it != m_peers.end() && it->second.uid)
+        EndSession(it->second, true); // a new sign-in from the same address
+    Peer& peer = m_peers[address];
+    peer = Peer();
+    peer.address = request.from;
+    DeriveKey(passcode, 16, peer.key);
+    peer.lastSeen = ZyTickCount();
+    m_lastPeer = address;
     char port[8];
     snprintf(port, sizeof(port), "%u", m_serverPort);
     char upgrade[8];
     snprintf(upgrade, sizeof(upgrade), "%d", m_upgradeType.load());
-    std::lock_guard<std::mutex> lock(m_lock);
     answer = {{"retcode", "0"}, {"serverip", "127.0.0.1"}, {"serverport", port},
-              {"passcode", m_passcode}, {"upgradetype", upgrade}, {"downurl", m_downUrl}};
+              {"passcode", passcode}, {"upgradetype", upgrade}, {"downurl", m_downUrl}};
     return true;
 }
 
-bool CTestService::AnswerLogin(const ServiceRequest& request, ServiceFields& answer)
+void CTestService::OnLogin(const ServiceRequest& request)
 {
-    const unsigned __int64 uid = static_cast<unsigned __int64>(_atoi64(request.fields.at("userid")));
-    ServiceAccount account{};
+    const unsigned __int64 uid = ParseUid(FieldOf(request.fields, "userid"));
+    const ServiceAccount* account = m_accounts.Find(uid);
     int result = kNoSuchUser;
-    sockaddr_in previous{};
-    bool elsewhere = false;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        auto it = m_accounts.find(uid);
-        if (it != m_accounts.end()) {
-            account = it->second;
-            result = account.password == request.fields.at("userpwd") ? kLoginOk : kBadPassword;
-        }
-        if (result == kLoginOk) {
-            previous = m_client;
-            elsewhere = m_signedIn == uid && (previous.sin_addr.s_addr != request.from.sin_addr.s_addr ||
-                                              previous.sin_port != request.from.sin_port);
-            m_client = request.from;
-        }
+    if (account && !account->played)
+        result = account->password == FieldOf(request.fields, "userpwd") ? kLoginOk : kBadPassword;
+    if (result != kLoginOk) {
+        Write(std::string("sign-in refused for ") + UidText(uid));
+        Answer(request, {{"retcode", Decimal(result)}});
+        return;
     }
-    answer["retcode"] = Decimal(result);
-    if (result != kLoginOk)
-        return true;
-    // The session of the same account at another address learns that it has been replaced.
-    if (elsewhere)
-        PushTo(previous, CMD_SIGNED_IN_ELSEWHERE, {{"uid", Decimal(uid)}}, 0);
-    m_signedIn = uid;
+    Peer& peer = m_peers[AddressKey(request.from)];
+    peer.uid = uid; // the answer goes to this user
     CString picture;
-    if (unsigned short photoPort = PhotoPort()) {
+    if (m_photoServer) {
         char url[64];
-        snprintf(url, sizeof(url), "http://127.0.0.1:%u/photo/%llu.bmp", photoPort, static_cast<unsigned long long>(uid));
+        snprintf(url, sizeof(url), "http://127.0.0.1:%u/photo/%llu.bmp", m_photoServer->Port(),
+                 static_cast<unsigned long long>(uid));
         picture = url;
     }
+    auto profile = [account](const char* key, const char* otherwise) {
+        auto it = account->profile.find(key);
+        return it == account->profile.end() ? CString(otherwise) : it->second;
+    };
+    const CString mobile = account->mobiles.empty() ? CString() : account->mobiles[0];
+    ServiceFields answer;
+    answer["retcode"] = Decimal(kLoginOk);
     answer["uid"] = Decimal(uid);
     answer["userinfover"] = "1";
-    answer["adresslistver"] = "0";
-    answer["userinfo"] = Record({{"nikename", account.nickname}, {"gender", "0"}, {"level", "1"}, {"area", "0860000"},
+    answer["adresslistver"] = Decimal(static_cast<unsigned>(m_data.BookVersion(uid)));
+    answer["userinfo"] = Record({{"nikename", account->nickname}, {"gender", profile("gender", "0")},
+                                 {"birthday", profile("birthday", "")}, {"level", profile("level", "1")},
+                                 {"area", profile("area", "0860000")}, {"company", profile("company", "")},
                                  {"picture", picture}});
-    answer["usercomm"] = Record({{"qq1", "0"}, {"qq2", "0"}, {"email1", Decimal(uid) + "@zy.example"},
-                                 {"photokey", "PK" + Decimal(uid)}});
+    answer["usercomm"] = Record({{"qq1", "0"}, {"qq2", "0"}, {"email1", profile("email", Decimal(uid) + "@zy.example")},
+                                 {"mobile1", mobile}, {"photokey", "PK" + Decimal(uid)}});
     answer["emailinfo"] = "";
-    return true;
+    Answer(request, answer);
+    BeginSession(peer, uid);
 }
 
-bool CTestService::AnswerQueryUser(const ServiceRequest& request, ServiceFields& answer)
+void CTestService::BeginSession(Peer& peer, unsigned __int64 uid)
 {
-    auto type = request.fields.find("type");
-    const bool ownCard = type != request.fields.end() && atoi(type->second) == kQueryOwnCard;
-    answer["type"] = ownCard ? Decimal(kQueryOwnCard) : CString("0");
-    const unsigned __int64 uid = m_signedIn;
-    if (!ownCard || uid == 0) {
-        answer["retcode"] = Decimal(kNoSuchUser);
-        return true;
+    auto other = m_online.find(uid);
+    const bool wasOnline = other != m_online.end();
+    if (wasOnline && other->second != AddressKey(peer.address)) {
+        Peer& old = m_peers[other->second];
+        Write(UidText(uid) + " signed in again at " + AddressText(peer.address) +
+              ": the session at " + AddressText(old.address) + " ends");
+        PushTo(uid, CMD_SIGNED_IN_ELSEWHERE, {{"uid", Decimal(uid)}});
+        EndSession(old, false);
+        old.ended = true;
     }
-    answer["retcode"] = "0";
-    answer["frdzyuid"] = Decimal(uid);
-    answer["cardcomminfo"] = Record({{"email1", Decimal(uid) + "@zy.example"}, {"mphone1", "13800000000"},
-                                     {"phone1", "010-12345678"}});
-    return true;
+    peer.uid = uid;
+    peer.status = 1;
+    peer.ended = false;
+    m_online[uid] = AddressKey(peer.address);
+    m_signedIn = uid;
+    m_lastPeer = AddressKey(peer.address);
+    Write(UidText(uid) + " signed in from " + AddressText(peer.address));
+    if (!wasOnline)
+        TellFriends(uid, 1);
+    for (const StoredMessage& m : m_data.TakeMessages(uid))
+        PushTo(uid, CMD_USER_MESSAGE,
+               {{"type", Decimal(m.type)}, {"subtype", Decimal(m.subtype)}, {"touid", Decimal(uid)},
+                {"fromuid", Decimal(m.fromUid)}, {"message", m.message}},
+               m.fromUid);
+}
+
+void CTestService::EndSession(Peer& peer, bool tellFriends)
+{
+    const unsigned __int64 uid = peer.uid;
+    if (!uid)
+        return;
+    auto it = m_online.find(uid);
+    if (it != m_online.end() && it->second == AddressKey(peer.address))
+        m_online.erase(it);
+    peer.uid = 0;
+    peer.status = 0;
+    if (m_signedIn == uid)
+        m_signedIn = 0;
+    if (tellFriends) {
+        Write(UidText(uid) + " signed out");
+        TellFriends(uid, 0);
+    }
+}
+
+void CTestService::TellFriends(unsigned __int64 uid, int status)
+{
+    for (unsigned __int64 friendUid : m_accounts.FriendsOf(uid))
+        if (m_online.count(friendUid))
+            PushTo(friendUid, CMD_FRIEND_STATUS, {{"zyuid", Decimal(uid)}, {"status", Decimal(status)}});
+}
+
+CTestService::Peer* CTestService::SessionOf(unsigned __int64 uid)
+{
+    auto it = m_online.find(uid);
+    if (it == m_online.end())
+        return nullptr;
+    auto peer = m_peers.find(it->second);
+    return peer == m_peers.end() ? nullptr : &peer->second;
+}
+
+int CTestService::StatusOf(unsigned __int64 uid) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const ServiceAccount* account = m_accounts.Find(uid);
+    if (account && account->played)
+        return 1;
+    auto it = m_online.find(uid);
+    if (it == m_online.end())
+        return 0;
+    auto peer = m_peers.find(it->second);
+    return peer == m_peers.end() ? 0 : peer->second.status;
+}
+
+void CTestService::OnSetStatus(const ServiceRequest& request)
+{
+    const int status = atoi(FieldOf(request.fields, "status"));
+    if (ParseUid(FieldOf(request.fields, "uid")) != request.user || status < 0 || status > 2) {
+        Write(UidText(request.user) + " refused CMD_SET_STATUS: not its own user or status");
+        Answer(request, {{"retcode", Decimal(SERVICE_BAD_REQUEST)}});
+        return;
+    }
+    Answer(request, {{"retcode", "0"}});
+    Peer& peer = m_peers[AddressKey(request.from)];
+    if (status == 0) {
+        EndSession(peer, true);
+    } else if (peer.status != status) {
+        peer.status = status;
+        TellFriends(peer.uid, status);
+    }
+}
+
+void CTestService::OnFriendStates(const ServiceRequest& request)
+{
+    if (ParseUid(FieldOf(request.fields, "zyuid")) != request.user) {
+        Answer(request, {{"retcode", Decimal(SERVICE_BAD_REQUEST)}});
+        return;
+    }
+    std::string list;
+    for (unsigned __int64 friendUid : m_accounts.FriendsOf(request.user)) {
+        for (int i = 7; i >= 0; --i)
+            list += static_cast<char>((friendUid >> (8 * i)) & 0xFF);
+        list += static_cast<char>(StatusOf(friendUid));
+    }
+    Answer(request, {{"retcode", "0"}, {"friendslist", CString(list.data(), static_cast<int>(list.size()))}});
+}
+
+void CTestService::OnQueryUser(const ServiceRequest& request)
+{
+    const int type = atoi(FieldOf(request.fields, "type"));
+    if (type == kQueryOwnCard) {
+        const unsigned __int64 uid = request.user;
+        const ServiceAccount* account = m_accounts.Find(uid);
+        const CString mobile = account && !account->mobiles.empty() ? account->mobiles[0] : CString("13800000000");
+        Answer(request, {{"type", Decimal(kQueryOwnCard)}, {"retcode", "0"}, {"frdzyuid", Decimal(uid)},
+                         {"cardcomminfo", Record({{"email1", Decimal(uid) + "@zy.example"}, {"mphone1", mobile},
+                                                  {"phone1", "010-12345678"}})}});
+        return;
+    }
+    const unsigned __int64 uid = ParseUid(FieldOf(request.fields, "userid"));
+    if (type != kQueryPresence || !m_accounts.Exists(uid)) {
+        Answer(request, {{"type", Decimal(type)}, {"retcode", Decimal(kNoSuchUser)}});
+        return;
+    }
+    Answer(request, {{"type", Decimal(type)}, {"retcode", "0"}, {"frdzyuid", Decimal(uid)},
+                     {"frdstatus", Decimal(StatusOf(uid))}});
+}
+
+void CTestService::OnUserMessage(const ServiceRequest& request)
+{
+    const unsigned __int64 from = ParseUid(FieldOf(request.fields, "fromuid"));
+    const unsigned __int64 to = ParseUid(FieldOf(request.fields, "touid"));
+    const int type = atoi(FieldOf(request.fields, "type"));
+    if (from != request.user)
+        return Refuse(request, "the sender is not the session's user");
+    if (to == from || !m_accounts.Exists(to))
+        return Refuse(request, "no such receiver");
+    if (type < 0 || type > 2)
+        return Refuse(request, "unknown message type");
+    Acknowledge(request);
+    const ServiceAccount* receiver = m_accounts.Find(to);
+    ServiceFields push = {{"type", FieldOf(request.fields, "type")}, {"subtype", FieldOf(request.fields, "subtype")},
+                          {"touid", Decimal(to)}, {"fromuid", Decimal(from)},
+                          {"message", FieldOf(request.fields, "message")}};
+    if (receiver->played) {
+        PlayedUserHears(to, request);
+    } else if (m_online.count(to)) {
+        PushTo(to, CMD_USER_MESSAGE, push, from);
+    } else if (type == 0) {
+        const StoredMessage kept{from, static_cast<unsigned short>(type),
+                                 static_cast<unsigned short>(atoi(push["subtype"])), push["message"]};
+        if (!m_data.StoreMessage(to, kept))
+            Write(UidText(to) + " has too many kept messages: one dropped");
+    } // offers and calls to someone offline go nowhere
+}
+
+void CTestService::PlayedUserHears(unsigned __int64 played, const ServiceRequest& request)
+{
+    const unsigned __int64 sender = request.user;
+    const int type = atoi(FieldOf(request.fields, "type")), subtype = atoi(FieldOf(request.fields, "subtype"));
+    const CString text = FieldOf(request.fields, "message");
+    auto say = [&](int t, int s, const CString& message) {
+        PushTo(sender, CMD_USER_MESSAGE,
+               {{"type", Decimal(t)}, {"subtype", Decimal(s)}, {"touid", Decimal(sender)},
+                {"fromuid", Decimal(played)}, {"message", message}},
+               played);
+    };
+    if (type == 0) {
+        say(0, 0, text); // the echo
+    } else if (type == 1 && subtype == 0) {
+        const CString guid = HeaderValue(text, "guid:"), name = HeaderValue(text, "name:");
+        const long long length = _atoi64(HeaderValue(text, "length:"));
+        if (!IsGuidText(guid) || name.IsEmpty() || length <= 0 || length > kMaxOfferedFile) {
+            Write(std::string("played user refuses an offer without guid, name or a length it takes"));
+            say(1, 2, "guid:" + guid + "\r\n");
+            return;
+        }
+        m_offers[guid] = Offer{sender, played, name, static_cast<unsigned>(length)};
+        say(1, 1, "guid:" + guid + "\r\noffset:0\r\n tcpport:0\r\n");
+    } else if (type == 2 && subtype == 0) {
+        say(2, 5, ""); // busy: the played user takes no calls
+    }
+}
+
+void CTestService::OnRelaySession(const ServiceRequest& request)
+{
+    const int type = atoi(FieldOf(request.fields, "type"));
+    const unsigned __int64 to = ParseUid(FieldOf(request.fields, "touid"));
+    const CString guid = FieldOf(request.fields, "guid");
+    if (ParseUid(FieldOf(request.fields, "fromuid")) != request.user)
+        return Refuse(request, "the asker is not the session's user");
+    if (!IsGuidText(guid))
+        return Refuse(request, "the guid is not 32 hexadecimal digits");
+    RelayTicket ticket;
+    ticket.mode = type;
+    ticket.asker = request.user;
+    ticket.peer = to;
+    const ServiceAccount* peer = m_accounts.Find(to);
+    if (type == RELAY_FILE || type == RELAY_CALL) {
+        if (!peer || to == request.user || (!peer->played && !m_online.count(to)))
+            return Refuse(request, "the peer is not online");
+        if (peer->played) {
+            auto offer = m_offers.find(guid);
+            if (type != RELAY_FILE || offer == m_offers.end() || offer->second.sender != request.user ||
+                offer->second.played != to)
+                return Refuse(request, "the played user accepted no such file");
+            ticket.peerPlayed = true;
+            ticket.file = m_data.ReceivedFilePath(to, offer->second.name);
+            ticket.limit = offer->second.length;
+            m_offers.erase(offer);
+            if (ticket.file.empty())
+                return Refuse(request, "the service keeps no files");
+        }
+    } else if (type == RELAY_BOOK_UPLOAD || type == RELAY_BOOK_DOWNLOAD) {
+        if (to != 0 || !m_data.HasFolder())
+            return Refuse(request, "no book storage for this request");
+        if (type == RELAY_BOOK_DOWNLOAD && m_data.BookVersion(request.user) == 0)
+            return Refuse(request, "the service holds no book of this user");
+        ticket.file = type == RELAY_BOOK_UPLOAD ? m_data.UploadFile(request.user) : m_data.BookFile(request.user);
+        ticket.limit = CServiceData::MAX_BOOK;
+        if (type == RELAY_BOOK_UPLOAD) {
+            m_uploads[request.user] = false;
+            m_commitAsked.erase(request.user);
+        }
+    } else {
+        return Refuse(request, "unknown relay type");
+    }
+    const unsigned key = m_relay.Issue(ticket);
+    const ServiceFields answer = {{"type", Decimal(type)}, {"sessionkey", Decimal(key)}, {"ip", kRelayAddress},
+                                  {"port", Decimal(m_relay.Port())}, {"guid", guid}};
+    Answer(request, answer);
+    if (to && !ticket.peerPlayed)
+        PushTo(to, CMD_RELAY_SESSION, answer, request.user);
+}
+
+void CTestService::OnBookUploaded(const ServiceRequest& request)
+{
+    const unsigned __int64 uid = request.user;
+    auto upload = m_uploads.find(uid);
+    int result = SERVICE_BAD_REQUEST;
+    if (ParseUid(FieldOf(request.fields, "uid")) == uid && upload != m_uploads.end()) {
+        if (upload->second) {
+            result = m_data.CommitUpload(uid) ? 0 : SERVICE_BAD_REQUEST;
+            m_uploads.erase(upload);
+        } else {
+            m_commitAsked[uid] = true; // the relay has not had the last bytes yet
+            result = 0;
+        }
+    }
+    Answer(request, {{"retcode", Decimal(result)}});
+}
+
+void CTestService::OnRelayReceived(const RelayTicket& ticket)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (ticket.mode == RELAY_BOOK_UPLOAD) {
+        if (m_commitAsked.erase(ticket.asker)) {
+            m_uploads.erase(ticket.asker);
+            m_data.CommitUpload(ticket.asker);
+        } else {
+            m_uploads[ticket.asker] = true;
+        }
+        Write(UidText(ticket.asker) + " uploaded its book");
+    } else if (ticket.peerPlayed) {
+        m_receivedFiles.push_back(ticket.file);
+        Write(UidText(ticket.peer) + " received " + ticket.file);
+    }
+}
+
+void CTestService::OnAck(const ServiceRequest& request)
+{
+    auto it = m_peers.find(AddressKey(request.from));
+    if (it == m_peers.end())
+        return;
+    auto& pushes = it->second.pushes;
+    for (auto push = pushes.begin(); push != pushes.end(); ++push)
+        if (push->sequence == request.sequence) {
+            pushes.erase(push);
+            return;
+        }
+}
+
+std::vector<uint8_t> CTestService::Seal(unsigned short command, unsigned short sequence, unsigned __int64 fromId,
+                                        unsigned __int64 toId, const ServiceFields& fields, const uint8_t* key) const
+{
+    CPacketWriter writer;
+    writer.BuildHeader(command, sequence, fromId, toId);
+    if (const FieldList* list = m_defs.GetResponseFields(command))
+        for (const auto& entry : *list) {
+            auto value = fields.find(entry.second.name);
+            const CString text = value != fields.end() ? value->second : CString();
+            if (entry.second.type == FIELDP_BINARY) { // raw bytes, zeros included
+                writer.PutUint16(static_cast<unsigned short>(text.GetLength()));
+                writer.PutBytes(text.GetString(), text.GetLength());
+            } else {
+                PutFieldText(writer, entry.second, text);
+            }
+        }
+    writer.SealBody(key);
+    return std::vector<uint8_t>(writer.GetBuffer(), writer.GetBuffer() + writer.GetLength());
 }
 
 std::vector<uint8_t> CTestService::BuildDatagram(unsigned short command, unsigned short sequence, unsigned __int64 toId,
                                                  const ServiceFields& fields, bool loginKey) const
 {
-    CPacketWriter writer;
-    writer.BuildHeader(command, sequence, 0, toId);
-    if (const FieldList* list = m_defs.GetResponseFields(command))
-        for (const auto& entry : *list) {
-            auto value = fields.find(entry.second.name);
-            const char* text = value != fields.end() ? value->second.GetString() : "";
-            PutFieldText(writer, entry.second, text);
-        }
-    writer.SealBody(loginKey ? m_defaultKey : m_sessionKey);
-    return std::vector<uint8_t>(writer.GetBuffer(), writer.GetBuffer() + writer.GetLength());
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    auto peer = m_peers.find(m_lastPeer);
+    const uint8_t* key = loginKey || peer == m_peers.end() ? m_defaultKey : peer->second.key;
+    return Seal(command, sequence, 0, toId, fields, key);
 }
 
 void CTestService::SendAnswer(SOCKET socket, const sockaddr_in& to, const std::vector<uint8_t>& datagram)
 {
     if (m_holdAnswers) {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
         m_held.push_back(Outgoing{socket, to, datagram});
         return;
     }
@@ -397,7 +882,7 @@ void CTestService::ReleaseHeldAnswers()
 {
     std::vector<Outgoing> held;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
         held.swap(m_held);
     }
     for (const Outgoing& o : held)
@@ -407,56 +892,80 @@ void CTestService::ReleaseHeldAnswers()
 
 unsigned short CTestService::Push(unsigned short command, const ServiceFields& fields, unsigned __int64 fromId)
 {
-    sockaddr_in client;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_signedIn == 0)
-            return 0;
-        client = m_client;
-    }
-    return PushTo(client, command, fields, fromId);
+    return PushTo(m_signedIn, command, fields, fromId);
 }
 
-unsigned short CTestService::PushTo(const sockaddr_in& client, unsigned short command, const ServiceFields& fields,
+unsigned short CTestService::PushTo(unsigned __int64 uid, unsigned short command, const ServiceFields& fields,
                                     unsigned __int64 fromId)
 {
-    unsigned short sequence;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pushSequence = static_cast<unsigned short>(m_pushSequence % 9999 + 1);
-        sequence = m_pushSequence;
-    }
-    std::vector<uint8_t> datagram = BuildDatagram(command, sequence, m_signedIn, fields, false);
-    for (int i = 0; i < 8; ++i)
-        datagram[10 + i] = static_cast<uint8_t>(fromId >> (56 - 8 * i));
-    SendAnswer(m_serverSocket, client, datagram);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    Peer* peer = uid ? SessionOf(uid) : nullptr;
+    if (!peer)
+        return 0;
+    peer->pushSequence = static_cast<unsigned short>(peer->pushSequence % SEQ_PUSH_LAST + 1);
+    const unsigned short sequence = peer->pushSequence;
+    PendingPush push{sequence, Seal(command, sequence, fromId, uid, fields, peer->key), 1, ZyTickCount()};
+    SendAnswer(m_serverSocket, peer->address, push.datagram);
+    peer->pushes.push_back(std::move(push));
     return sequence;
 }
 
 std::vector<ServiceRequest> CTestService::Requests() const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_requests;
 }
 
 size_t CTestService::Count(unsigned short command) const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     size_t n = 0;
     for (const ServiceRequest& r : m_requests)
         n += r.command == command;
     return n;
 }
 
+size_t CTestService::CountFrom(unsigned __int64 user, unsigned short command) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    size_t n = 0;
+    for (const ServiceRequest& r : m_requests)
+        n += r.command == command && r.user == user;
+    return n;
+}
+
 sockaddr_in CTestService::ClientAddress() const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_client;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    auto peer = m_peers.find(m_lastPeer);
+    if (peer != m_peers.end())
+        return peer->second.address;
+    sockaddr_in none;
+    memset(&none, 0, sizeof(none));
+    return none;
+}
+
+size_t CTestService::OnlineCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_online.size();
+}
+
+int CTestService::BookVersion(unsigned __int64 uid) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_data.BookVersion(uid);
+}
+
+std::vector<std::string> CTestService::ReceivedFiles() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_receivedFiles;
 }
 
 size_t CTestService::HeldCount() const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_held.size();
 }
 

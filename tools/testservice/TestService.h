@@ -1,26 +1,32 @@
-// The local test service: a login server and an assigned server on 127.0.0.1 that speak the
-// service side of the protocol with the same command definitions. For development and tests
-// only; scriptable (drop, hold, upgrade type, pushes) and observable (every request received).
-// A second login of the signed-in account from another address pushes CMD_SIGNED_IN_ELSEWHERE
-// to the first.
+// The local service: a login server, an assigned server and a relay on 127.0.0.1 that play the
+// service side of the protocol for several signed-in users at once, with the same command
+// definitions: sessions with their own keys, presence, messages between users (kept for an
+// offline user), relay sessions, address-book copies and a demo friend that the service plays.
+// For development and tests only; scriptable (drop, hold, upgrade type, pushes) and observable
+// (every request received, a log line per request).
 #pragma once
 #include <winsock2.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "CString.h"
 #include "Cipher.h"
 #include "CommandTable.h"
+#include "ServiceAccounts.h"
+#include "ServiceData.h"
+#include "ServiceRelay.h"
 
 class ScriptedHttpServer;
 
-// Field texts by name; a binary field's text is its raw record ("k=v\r\n" lines).
+// Field texts by name; a binary field's text is its raw bytes ("k=v\r\n" lines for a record).
 typedef std::map<CString, CString> ServiceFields;
 
 struct ServiceRequest {
@@ -32,40 +38,49 @@ struct ServiceRequest {
     unsigned __int64 toId;
     sockaddr_in from;
     ServiceFields fields;
-};
-
-// UTF-8 text in GBK.
-CString Utf8ToGbk(const std::string& text);
-
-struct ServiceAccount {
-    unsigned __int64 uid;
-    CString password;
-    CString nickname; // GBK
+    unsigned __int64 user; // the signed-in user of the sending session, 0 for none
 };
 
 // "retcode" of refused logins, as the client's login window reads them.
 enum { SERVICE_LOGIN_BAD_PASSWORD = 0x3003, SERVICE_LOGIN_NO_SUCH_USER = 0x5001 };
+// "retcode" of a request the service refuses (bad fields, another user's id).
+enum { SERVICE_BAD_REQUEST = 5 };
 
 class CTestService {
 public:
     // Answers a request: fills the answer's fields and returns true to send it.
     typedef std::function<bool(const ServiceRequest& request, ServiceFields& answer)> Handler;
+    typedef std::function<void(const std::string& line)> Log;
+
+    enum {
+        SESSION_SILENCE_MS = 120000, // a session without a datagram for longer is lost
+        PUSH_RESEND_MS = 3000,
+        PUSH_SENDS = 5,
+        RECENT_ANSWERS = 64,         // per session, answered again for a repeated request
+    };
 
     CTestService();
     ~CTestService();
     CTestService(const CTestService&) = delete;
     CTestService& operator=(const CTestService&) = delete;
 
-    // Lines "uid password nickname" (UTF-8; '#' starts a comment).
+    // The account file (see ServiceAccounts.h).
     bool LoadAccounts(const char* path);
     void AddAccount(unsigned __int64 uid, const char* password, const char* nickname);
+    void AddAccount(const ServiceAccount& account);
+    void MakeFriends(unsigned __int64 a, unsigned __int64 b, const char* group = CServiceAccounts::DefaultGroup());
+    // Books, kept messages and received files go under folder; without one they are kept in
+    // memory and no book is served. Every account gets its seeded book at Start.
+    bool SetDataFolder(const char* folder);
 
-    // Binds both servers on 127.0.0.1 (port 0: any free port) and starts answering.
+    // Binds the servers and the relay on 127.0.0.1 (port 0: any free port) and starts answering.
     bool Start(const char* definitions, unsigned short loginPort = 0, unsigned short serverPort = 0);
     void Stop();
     unsigned short LoginPort() const { return m_loginPort; }
     unsigned short ServerPort() const { return m_serverPort; }
+    unsigned short RelayPort() const { return m_relay.Port(); }
     const char* LastError() const { return m_error.c_str(); }
+    void SetLog(Log log);
 
     // Serves each account's photo ("/photo/<uid>.bmp", a small bitmap) over HTTP on 127.0.0.1
     // and names it as "picture" in the login answer; false when it cannot listen.
@@ -83,63 +98,127 @@ public:
     void SetHoldAnswers(bool hold) { m_holdAnswers = hold; }
     void ReleaseHeldAnswers();
     void SetHandler(unsigned short command, Handler handler);
-    // Sends a push from the assigned server to the signed-in client; its sequence, or 0.
+    // Sends a push to the last signed-in user's session; its sequence, or 0.
     unsigned short Push(unsigned short command, const ServiceFields& fields, unsigned __int64 fromId = 0);
-    // Builds an answer or push datagram as the assigned server would (for tests that forge one).
+    // The same to the session of uid.
+    unsigned short PushTo(unsigned __int64 uid, unsigned short command, const ServiceFields& fields,
+                          unsigned __int64 fromId = 0);
+    // Builds an answer or push datagram as the assigned server would, with the login key or the
+    // last signed-in session's key (for tests that forge one).
     std::vector<uint8_t> BuildDatagram(unsigned short command, unsigned short sequence, unsigned __int64 toId,
                                        const ServiceFields& fields, bool loginKey) const;
 
     // Observing.
     std::vector<ServiceRequest> Requests() const;
     size_t Count(unsigned short command) const;
+    size_t CountFrom(unsigned __int64 user, unsigned short command) const;
     sockaddr_in ClientAddress() const;
     unsigned __int64 SignedInUser() const { return m_signedIn; }
+    // 0 offline, 1 online, 2 away; a user the service plays is always online.
+    int StatusOf(unsigned __int64 uid) const;
+    size_t OnlineCount() const;
+    int BookVersion(unsigned __int64 uid) const;
+    std::vector<std::string> ReceivedFiles() const; // paths, in order of arrival
     size_t HeldCount() const;
+    const CServiceRelay& Relay() const { return m_relay; }
     // Polls until done() holds or ms of real time have passed.
     static bool WaitFor(const std::function<bool()>& done, DWORD ms = 5000);
 
 private:
+    struct PendingPush {
+        unsigned short sequence;
+        std::vector<uint8_t> datagram;
+        int sends;
+        unsigned lastSend;
+    };
+    // One client address: its key, and once signed in its user.
+    struct Peer {
+        sockaddr_in address;
+        uint8_t key[SESSION_KEY_SIZE];
+        unsigned __int64 uid = 0;
+        int status = 0;
+        bool ended = false; // signed in elsewhere: not answered any more
+        unsigned lastSeen = 0;
+        unsigned short pushSequence = 0;
+        std::deque<std::pair<unsigned, std::vector<uint8_t>>> answered; // (command << 16 | sequence)
+        std::vector<PendingPush> pushes;
+    };
+    struct Offer {
+        unsigned __int64 sender;
+        unsigned __int64 played;
+        CString name;
+        unsigned length;
+    };
     struct Outgoing {
         SOCKET socket;
         sockaddr_in to;
         std::vector<uint8_t> datagram;
     };
 
+    static unsigned long long AddressKey(const sockaddr_in& a);
     void Loop();
+    void Sweep();
     void Handle(ServiceRequest::Server server, const uint8_t* data, int count, const sockaddr_in& from);
+    bool Decode(ServiceRequest::Server server, const uint8_t* data, int count, const sockaddr_in& from,
+                ServiceRequest& request, std::vector<uint8_t>* replay);
+    void Answer(const ServiceRequest& request, const ServiceFields& fields);
+    void Acknowledge(const ServiceRequest& request);
+    void Serve(const ServiceRequest& request);
+    void Refuse(const ServiceRequest& request, const char* why);
+
     bool AnswerGetServer(const ServiceRequest& request, ServiceFields& answer);
-    bool AnswerLogin(const ServiceRequest& request, ServiceFields& answer);
-    bool AnswerQueryUser(const ServiceRequest& request, ServiceFields& answer);
+    void OnLogin(const ServiceRequest& request);
+    void OnSetStatus(const ServiceRequest& request);
+    void OnFriendStates(const ServiceRequest& request);
+    void OnQueryUser(const ServiceRequest& request);
+    void OnUserMessage(const ServiceRequest& request);
+    void OnRelaySession(const ServiceRequest& request);
+    void OnBookUploaded(const ServiceRequest& request);
+    void OnAck(const ServiceRequest& request);
+    void OnRelayReceived(const RelayTicket& ticket);
+
+    void BeginSession(Peer& peer, unsigned __int64 uid);
+    void EndSession(Peer& peer, bool tellFriends);
+    void TellFriends(unsigned __int64 uid, int status);
+    void DeliverKept(unsigned __int64 uid);
+    void PlayedUserHears(unsigned __int64 played, const ServiceRequest& request);
+    Peer* SessionOf(unsigned __int64 uid);
     void SendAnswer(SOCKET socket, const sockaddr_in& to, const std::vector<uint8_t>& datagram);
-    unsigned short PushTo(const sockaddr_in& client, unsigned short command, const ServiceFields& fields,
-                          unsigned __int64 fromId);
-    const uint8_t* KeyFor(ServiceRequest::Server server) const;
+    void Write(const std::string& line) const;
+    std::vector<uint8_t> Seal(unsigned short command, unsigned short sequence, unsigned __int64 fromId,
+                              unsigned __int64 toId, const ServiceFields& fields, const uint8_t* key) const;
 
     CCommandDefs m_defs;
     SOCKET m_loginSocket;
     SOCKET m_serverSocket;
     unsigned short m_loginPort;
     unsigned short m_serverPort;
+    CServiceRelay m_relay;
     std::thread m_thread;
     std::atomic<bool> m_running;
     std::string m_error;
     uint8_t m_defaultKey[SESSION_KEY_SIZE];
-    uint8_t m_sessionKey[SESSION_KEY_SIZE];
-    CString m_passcode;
 
     std::atomic<int> m_upgradeType;
     std::atomic<bool> m_dropLogin;
     std::atomic<bool> m_dropAssigned;
     std::atomic<bool> m_holdAnswers;
 
-    mutable std::mutex m_lock; // guards everything below
+    mutable std::recursive_mutex m_lock; // guards everything below
+    Log m_log;
     CString m_downUrl;
-    std::map<unsigned __int64, ServiceAccount> m_accounts;
+    CServiceAccounts m_accounts;
+    CServiceData m_data;
     std::map<unsigned short, Handler> m_handlers;
     std::vector<ServiceRequest> m_requests;
     std::vector<Outgoing> m_held;
-    sockaddr_in m_client;
+    std::map<unsigned long long, Peer> m_peers;          // by address
+    std::map<unsigned __int64, unsigned long long> m_online; // user -> address
+    std::map<CString, Offer> m_offers;                    // files offered to played users, by GUID
+    std::map<unsigned __int64, bool> m_uploads;           // user -> upload complete (false: under way)
+    std::map<unsigned __int64, bool> m_commitAsked;       // commit asked before the upload completed
+    std::vector<std::string> m_receivedFiles;
     std::atomic<unsigned __int64> m_signedIn;
-    unsigned short m_pushSequence;
+    unsigned long long m_lastPeer;
     std::unique_ptr<ScriptedHttpServer> m_photoServer;
 };

@@ -1,8 +1,10 @@
-// ZYTestService: runs the local test service until "quit" or the end of its input.
+// ZYTestService: runs the local service until "quit" or the end of its input, writing a line
+// per request (the command's name, never a field) to its output.
 //   ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] [--definitions FILE]
-//                     [--upgradetype 0|1|2]
-// Input lines: "push CODE name=value ..." sends a push (CODE decimal or 0x-hex; "\n" in a
-// value becomes CR LF, for record fields; UTF-8 text is sent as GBK), "quit" ends.
+//                     [--upgradetype 0|1|2] [--data FOLDER]
+// Input lines: "push CODE name=value ..." sends a push to the last signed-in user, "pushto UID
+// CODE name=value ..." to that user (CODE decimal or 0x-hex; "\n" in a value becomes CR LF, for
+// record fields; UTF-8 text is sent as GBK), "quit" ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +15,7 @@
 
 namespace {
 
-void PushLine(CTestService& service, std::istringstream& words)
+void PushLine(CTestService& service, std::istringstream& words, unsigned long long uid)
 {
     std::string code, pair;
     words >> code;
@@ -28,11 +30,11 @@ void PushLine(CTestService& service, std::istringstream& words)
         fields[Utf8ToGbk(pair.substr(0, eq))] = Utf8ToGbk(value);
     }
     unsigned short command = static_cast<unsigned short>(strtoul(code.c_str(), nullptr, 0));
-    unsigned short sequence = service.Push(command, fields);
+    unsigned short sequence = uid ? service.PushTo(uid, command, fields) : service.Push(command, fields);
     if (sequence)
         printf("pushed 0x%04x with sequence %u\n", command, sequence);
     else
-        printf("no client signed in\n");
+        printf("no such user signed in\n");
     fflush(stdout);
 }
 
@@ -43,11 +45,12 @@ int main(int argc, char** argv)
     unsigned short port = 1876, serverPort = 0;
     const char* accounts = "testservice_accounts.txt";
     const char* definitions = "command.xml";
+    const char* data = "testservice_data";
     int upgradeType = 2;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 == argc) {
             fprintf(stderr, "usage: ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] "
-                            "[--definitions FILE] [--upgradetype 0|1|2]\n");
+                            "[--definitions FILE] [--upgradetype 0|1|2] [--data FOLDER]\n");
             return 2;
         }
         if (!strcmp(argv[i], "--port"))
@@ -58,6 +61,8 @@ int main(int argc, char** argv)
             accounts = argv[i + 1];
         else if (!strcmp(argv[i], "--definitions"))
             definitions = argv[i + 1];
+        else if (!strcmp(argv[i], "--data"))
+            data = argv[i + 1];
         else if (!strcmp(argv[i], "--upgradetype"))
             upgradeType = atoi(argv[i + 1]);
         else {
@@ -67,14 +72,20 @@ int main(int argc, char** argv)
     }
     CTestService service;
     service.SetUpgradeType(upgradeType);
-    if (!service.LoadAccounts(accounts) || !service.Start(definitions, port, serverPort)) {
+    service.SetLog([](const std::string& line) {
+        printf("%s\n", line.c_str());
+        fflush(stdout);
+    });
+    if (!service.LoadAccounts(accounts) || !service.SetDataFolder(data) ||
+        !service.Start(definitions, port, serverPort)) {
         fprintf(stderr, "ZYTestService: %s\n", service.LastError());
         return 1;
     }
     if (!service.StartPhotoServer())
         fprintf(stderr, "ZYTestService: no photo server\n");
-    printf("ZYTestService: login server 127.0.0.1:%u, assigned server 127.0.0.1:%u, photos 127.0.0.1:%u\n",
-           service.LoginPort(), service.ServerPort(), service.PhotoPort());
+    printf("ZYTestService: login server 127.0.0.1:%u, assigned server 127.0.0.1:%u, relay 127.0.0.1:%u, "
+           "photos 127.0.0.1:%u, data in %s\n",
+           service.LoginPort(), service.ServerPort(), service.RelayPort(), service.PhotoPort(), data);
     fflush(stdout);
     char line[4096];
     while (fgets(line, sizeof(line), stdin)) {
@@ -83,8 +94,13 @@ int main(int argc, char** argv)
         words >> verb;
         if (verb == "quit")
             break;
-        if (verb == "push")
-            PushLine(service, words);
+        if (verb == "push") {
+            PushLine(service, words, 0);
+        } else if (verb == "pushto") {
+            unsigned long long uid = 0;
+            words >> uid;
+            PushLine(service, words, uid);
+        }
     }
     service.Stop();
     return 0;
