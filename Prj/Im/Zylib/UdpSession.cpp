@@ -154,8 +154,21 @@ int CUdpSession::SendData(const uint8_t* data, int length)
     if (!s)
         return 0;
     sockaddr_in peer = GetPeer();
-    return sendto(s->Get(), reinterpret_cast<const char*>(data), length, 0, reinterpret_cast<sockaddr*>(&peer),
-                  sizeof(peer));
+    int sent = SOCKET_ERROR;
+    // The socket is non-blocking: a send that would block (another thread is on the socket)
+    // waits until it can go rather than failing.
+    for (int attempt = 0; attempt < SEND_ATTEMPTS; ++attempt) {
+        sent = sendto(s->Get(), reinterpret_cast<const char*>(data), length, 0, reinterpret_cast<sockaddr*>(&peer),
+                      sizeof(peer));
+        if (sent != SOCKET_ERROR || WSAGetLastError() != WSAEWOULDBLOCK)
+            break;
+        fd_set writable;
+        FD_ZERO(&writable);
+        FD_SET(s->Get(), &writable);
+        timeval wait = {0, SEND_WAIT_MS * 1000};
+        select(0, nullptr, &writable, nullptr, &wait);
+    }
+    return sent;
 }
 
 bool CUdpSession::SendNow(const CPacketWriter& writer)

@@ -79,7 +79,7 @@ private:
 
 class CUdpSession : public CUdpTransport {
 public:
-    enum { SOCKET_BUFFER = 65536, MAX_SENDS = 6, RESEND_SECONDS = 5 };
+    enum { SOCKET_BUFFER = 65536, MAX_SENDS = 6, RESEND_SECONDS = 5, SEND_ATTEMPTS = 5, SEND_WAIT_MS = 50 };
 
     CUdpSession();
     ~CUdpSession() override;
