@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ClientCore.h"
 #include "ServiceRandom.h"
 #include "zycommon.h"
 
@@ -123,6 +124,7 @@ CServiceRelay::~CServiceRelay() { Stop(); }
 
 bool CServiceRelay::Start()
 {
+    ZylibStartup();
     m_listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a = {};
     a.sin_family = AF_INET;
@@ -286,7 +288,7 @@ void CServiceRelay::TakeBytes(Connection& c, const char* data, int n)
             c.file = nullptr;
             c.state = Connection::DONE;
             if (m_received)
-                m_received(c.ticket->t);
+                m_received(c.ticket->t, true);
         }
         break;
     }
@@ -391,6 +393,8 @@ void CServiceRelay::StartAlone(Connection& c, Ticket& ticket)
     if (c.limit == 0 || c.limit > ticket.t.limit || !(c.file = fopen(ticket.t.file.c_str(), "wb"))) {
         c.out += Reply(mode, 1);
         c.closing = true;
+        if (m_received)
+            m_received(ticket.t, false);
         return;
     }
     c.out += Reply(mode, 0);
@@ -470,8 +474,11 @@ void CServiceRelay::Close(Connection& c)
     if (c.file) {
         fclose(c.file);
         c.file = nullptr;
-        if (c.state == Connection::SINK)
+        if (c.state == Connection::SINK) {
             remove(c.ticket->t.file.c_str()); // never keep half a file
+            if (m_received)
+                m_received(c.ticket->t, false);
+        }
     }
     if (c.ticket) {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -36,8 +36,9 @@ public:
         TICKET_LIFE_MS = 60000,  // a session key nobody used
         IDLE_MS = 120000,        // a session that moves nothing
     };
-    // A book upload or a file for a played user arrived whole (on the relay's thread).
-    typedef std::function<void(const RelayTicket& ticket)> Received;
+    // A book upload or a file for a played user arrived whole, or ended without being whole
+    // (refused or cut; nothing of it is kept). Called on the relay's thread.
+    typedef std::function<void(const RelayTicket& ticket, bool whole)> Received;
 
     CServiceRelay();
     ~CServiceRelay();

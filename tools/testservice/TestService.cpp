@@ -109,7 +109,7 @@ CTestService::CTestService()
       m_signedIn(0), m_lastPeer(0)
 {
     DeriveDefaultKey(m_defaultKey);
-    m_relay.SetReceived([this](const RelayTicket& ticket) { OnRelayReceived(ticket); });
+    m_relay.SetReceived([this](const RelayTicket& ticket, bool whole) { OnRelayReceived(ticket, whole); });
 }
 
 CTestService::~CTestService()
@@ -355,13 +355,17 @@ bool CTestService::Decode(ServiceRequest::Server server, const uint8_t* data, in
     Peer* peer = nullptr;
     if (server == ServiceRequest::ASSIGNED_SERVER) {
         auto it = m_peers.find(AddressKey(from));
-        if (it == m_peers.end())
-            return false; // no key was handed to this address
+        if (it == m_peers.end()) {
+            Write(AddressText(from) + " dropped: no key was handed to this address");
+            return false;
+        }
         peer = &it->second;
     }
     CPacketReader reader(data, count - 1, peer ? peer->key : m_defaultKey);
-    if (!reader.IsValid())
+    if (!reader.IsValid()) {
+        Write(AddressText(from) + " dropped: " + reader.m_szErrorText);
         return false;
+    }
     request = ServiceRequest{server, reader.GetCommand(), reader.GetSequence(), reader.GetFromID(), reader.GetToID(),
                              from, {}, peer && !peer->ended ? peer->uid : 0};
     std::map<CString, CKeyValueRecord*> groups;
@@ -795,31 +799,35 @@ void CTestService::OnBookUploaded(const ServiceRequest& request)
 {
     const unsigned __int64 uid = request.user;
     auto upload = m_uploads.find(uid);
-    int result = SERVICE_BAD_REQUEST;
-    if (ParseUid(FieldOf(request.fields, "uid")) == uid && upload != m_uploads.end()) {
-        if (upload->second) {
-            result = m_data.CommitUpload(uid) ? 0 : SERVICE_BAD_REQUEST;
-            m_uploads.erase(upload);
-        } else {
-            m_commitAsked[uid] = true; // the relay has not had the last bytes yet
-            result = 0;
-        }
+    if (ParseUid(FieldOf(request.fields, "uid")) != uid || upload == m_uploads.end()) {
+        Answer(request, {{"retcode", Decimal(SERVICE_BAD_REQUEST)}});
+    } else if (upload->second) {
+        m_uploads.erase(upload);
+        Answer(request, {{"retcode", Decimal(m_data.CommitUpload(uid) ? 0 : SERVICE_BAD_REQUEST)}});
+    } else {
+        m_commitAsked[uid] = request; // the relay has not had the last bytes yet
     }
-    Answer(request, {{"retcode", Decimal(result)}});
 }
 
-void CTestService::OnRelayReceived(const RelayTicket& ticket)
+void CTestService::OnRelayReceived(const RelayTicket& ticket, bool whole)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (ticket.mode == RELAY_BOOK_UPLOAD) {
-        if (m_commitAsked.erase(ticket.asker)) {
-            m_uploads.erase(ticket.asker);
-            m_data.CommitUpload(ticket.asker);
-        } else {
-            m_uploads[ticket.asker] = true;
+        const unsigned __int64 uid = ticket.asker;
+        Write(UidText(uid) + (whole ? " uploaded its book" : " did not upload its book"));
+        auto asked = m_commitAsked.find(uid);
+        if (asked == m_commitAsked.end()) {
+            if (whole)
+                m_uploads[uid] = true;
+            else
+                m_uploads.erase(uid);
+            return;
         }
-        Write(UidText(ticket.asker) + " uploaded its book");
-    } else if (ticket.peerPlayed) {
+        const bool committed = whole && m_data.CommitUpload(uid);
+        Answer(asked->second, {{"retcode", Decimal(committed ? 0 : SERVICE_BAD_REQUEST)}});
+        m_commitAsked.erase(asked);
+        m_uploads.erase(uid);
+    } else if (ticket.peerPlayed && whole) {
         m_receivedFiles.push_back(ticket.file);
         Write(UidText(ticket.peer) + " received " + ticket.file);
     }

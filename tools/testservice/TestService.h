@@ -175,7 +175,7 @@ private:
     void OnRelaySession(const ServiceRequest& request);
     void OnBookUploaded(const ServiceRequest& request);
     void OnAck(const ServiceRequest& request);
-    void OnRelayReceived(const RelayTicket& ticket);
+    void OnRelayReceived(const RelayTicket& ticket, bool whole);
 
     void BeginSession(Peer& peer, unsigned __int64 uid);
     void EndSession(Peer& peer, bool tellFriends);
@@ -216,7 +216,7 @@ private:
     std::map<unsigned __int64, unsigned long long> m_online; // user -> address
     std::map<CString, Offer> m_offers;                    // files offered to played users, by GUID
     std::map<unsigned __int64, bool> m_uploads;           // user -> upload complete (false: under way)
-    std::map<unsigned __int64, bool> m_commitAsked;       // commit asked before the upload completed
+    std::map<unsigned __int64, ServiceRequest> m_commitAsked; // answered once the upload has ended
     std::vector<std::string> m_receivedFiles;
     std::atomic<unsigned __int64> m_signedIn;
     unsigned long long m_lastPeer;
