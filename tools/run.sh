@@ -7,20 +7,23 @@
 set -euo pipefail
 usage() {
     cat <<'EOF'
-usage: bash tools/run.sh [--display :N] [--no-vnc] [--no-build]
+usage: bash tools/run.sh [--display :N] [--no-vnc] [--no-build] | --status
   --display :N  run on this X display (default: $DISPLAY, else a display of its own)
   --no-vnc      on a display of its own, do not serve it over VNC and in a browser
   --no-build    start what was built last, without set-up and build
+  --status      say which run is going (pid, folders, display, where to view it, logs)
 EOF
 }
 display="${DISPLAY:-}"
 vnc=1
 build_first=1
+status=
 while [ $# -gt 0 ]; do
     case "$1" in
         --display) [ $# -ge 2 ] || { usage >&2; exit 2; }; display="$2"; shift 2 ;;
         --no-vnc) vnc=; shift ;;
         --no-build) build_first=; shift ;;
+        --status) status=1; shift ;;
         -h|--help) usage; exit 0 ;;
         *) echo "run: unknown option $1" >&2; usage >&2; exit 2 ;;
     esac
@@ -30,24 +33,30 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 export ZY_BUILD_DIR="${ZY_BUILD_DIR:-$root/build}"
 build="$ZY_BUILD_DIR"
 
-# The running run names itself in the info file (pid first); claiming it is one locked step.
+# The running run names itself in the info file, its pid first; claiming it is one locked step.
 run_info="${TMPDIR:-/tmp}/zy-run.info"
+going_run() {
+    local pid
+    pid=$(sed -n '1s/^pid \([0-9]*\).*/\1/p' "$run_info" 2>/dev/null)
+    [ -n "$pid" ] && grep -qs 'run\.sh' "/proc/$pid/cmdline" && echo "$pid"
+}
 claim_run() {
     (
         flock 9
-        local pid
-        pid=$(sed -n '1s/^pid \([0-9]*\).*/\1/p' "$run_info" 2>/dev/null)
-        if [ -n "$pid" ] && grep -qs 'run\.sh' "/proc/$pid/cmdline"; then
-            exit 1
-        fi
-        echo "pid $$, from $root" >"$run_info"
+        going_run >/dev/null && exit 1
+        echo "pid $$, from $root, build $build" >"$run_info"
     ) 9>>"$run_info.lock"
 }
 run_note() { echo "$*" >>"$run_info"; }
 release_run() {
-    [ "$(sed -n '1s/^pid \([0-9]*\).*/\1/p' "$run_info" 2>/dev/null)" = "$$" ] && : >"$run_info"
+    [ "$(going_run)" = "$$" ] && : >"$run_info"
     return 0
 }
+if [ -n "$status" ]; then
+    going_run >/dev/null || { echo "run: no run is going"; exit 1; }
+    cat "$run_info"
+    exit 0
+fi
 if ! claim_run; then
     echo "run: a run is already going; quit its client first (its close button, or Ctrl+C where it runs):" >&2
     sed 's/^/  /' "$run_info" >&2
@@ -165,6 +174,9 @@ start_service() {
         sleep 0.1
     done
     cat "$logs/service.log" >&2
+    if grep -q "cannot bind" "$logs/service.log"; then
+        echo "run: another program holds the login server's port 127.0.0.1:1876 (ss -lunp shows which)" >&2
+    fi
     echo "run: the test service did not start (log: $logs/service.log)" >&2
     return 1
 }

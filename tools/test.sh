@@ -26,6 +26,12 @@ done
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZY_BUILD_DIR:-$root/build}"
+# The tests start ZY.exe in the build's Wine prefix, where the client of a run stands in its way.
+if going=$(bash "$root/tools/run.sh" --status) && grep -q "build $build\$" <<<"$going"; then
+    echo "test: a run of the client from this build folder is going; quit it first:" >&2
+    sed 's/^/  /' <<<"$going" >&2
+    exit 1
+fi
 ZY_BUILD_DIR="$build" bash "$root/tools/build.sh"
 if [ -n "$list" ]; then
     ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p'
