@@ -30,6 +30,7 @@ BOOL CBitmapDlg::SetBackgroundBitmap(LPCSTR path)
 
 BOOL CBitmapDlg::OnInitDialog()
 {
+    CDialog::OnInitDialog();
     m_nRegionDirty = 1;
     return TRUE;
 }

@@ -18,8 +18,9 @@ public:
     // Loads the background (a full path); on success the window moves to (0, 0) and takes the
     // bitmap's size. A file that does not load changes nothing and answers FALSE.
     BOOL SetBackgroundBitmap(LPCSTR path);
-    // Marks the window shape to be built at the next paint. Derived dialogs call it last in
-    // their own OnInitDialog, after CDialog::OnInitDialog and SetBackgroundBitmap.
+    // The dialog's initialisation (controls bound), and the window shape marked to be built
+    // from the background at the first paint. Derived dialogs call it first in their own
+    // OnInitDialog, then set their background.
     BOOL OnInitDialog() override;
     // Draws a bitmap file at (x, y) of the client area at natural size, magenta transparent.
     void DrawBitmapFile(int x, int y, LPCSTR path);

@@ -102,7 +102,7 @@ void CBmpButton::DrawItem(LPDRAWITEMSTRUCT item)
         bitmap = &m_bmpHover;
     else if (item->itemState & ODS_DISABLED)
         bitmap = &m_bmpDisabled;
-    if (!bitmap->GetSafeHandle())
+    if (!ZySafeHandle(bitmap))
         return;
     CDC* dc = CDC::FromHandle(item->hDC);
     CDC memory;

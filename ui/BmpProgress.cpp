@@ -20,7 +20,7 @@ CBmpProgress::CBmpProgress()
 
 BOOL CBmpProgress::Create(const RECT& rect, CWnd* parent, CWnd* owner)
 {
-    m_hOwner = owner->GetSafeHwnd();
+    m_hOwner = ZySafeHwnd(owner);
     return CButton::Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, parent, 0);
 }
 

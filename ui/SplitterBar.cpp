@@ -55,8 +55,8 @@ void CSplitterBar::TakeParentLimits()
 
 void CSplitterBar::SetPanes(CWnd* first, CWnd* second)
 {
-    m_hFirstPane = first->GetSafeHwnd();
-    m_hSecondPane = second->GetSafeHwnd();
+    m_hFirstPane = ZySafeHwnd(first);
+    m_hSecondPane = ZySafeHwnd(second);
     CWnd* parent = GetParent();
     CRect pane = WindowRectIn(m_hFirstPane, parent);
     if (m_bHorizontal) {

@@ -46,7 +46,7 @@ void CopyWindowFont(CWnd* wnd, CFont& font, bool underline)
 {
     LOGFONTA log = {};
     CFont* own = wnd->GetFont();
-    HGDIOBJ source = own->GetSafeHandle() ? own->GetSafeHandle() : GetStockObject(DEFAULT_GUI_FONT);
+    HGDIOBJ source = ZySafeHandle(own) ? ZySafeHandle(own) : GetStockObject(DEFAULT_GUI_FONT);
     GetObjectA(source, sizeof(log), &log);
     log.lfUnderline = underline ? TRUE : FALSE;
     font.DeleteObject();

@@ -38,7 +38,7 @@ const int USER_RIGHT_OFFSET = 217, USER_TOP = 100, USER_WIDTH = 207, USER_HEIGHT
 
 int Note(CWnd* owner, const char* text, UINT type = MB_OK)
 {
-    return ZyMessageBox(owner->GetSafeHwnd(), text, NOTE_CAPTION, type);
+    return ZyMessageBox(ZySafeHwnd(owner), text, NOTE_CAPTION, type);
 }
 
 bool IsTabKind(int kind)
@@ -108,7 +108,7 @@ void CDlgLogin::DoDataExchange(CDataExchange* dx)
 
 BOOL CDlgLogin::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CBitmapDlg::OnInitDialog();
     m_nUserType = ACCOUNT_ZY;
     SetLoginWindowFrame(this, LOGIN_WINDOW_TITLE);
     SetComboArrowBitmaps(IDB_COMBO_ARROW_NORMAL, IDB_COMBO_ARROW_DROPPED, IDB_COMBO_ARROW_HOVER,
@@ -143,7 +143,6 @@ BOOL CDlgLogin::OnInitDialog()
     InstallDefaultSounds(g_pGlobalDb);
     m_lnkForgot.m_link = ServicePage(PASSWORD_RECOVERY_PAGE);
 
-    CBitmapDlg::OnInitDialog();
     if (m_savedLogins.empty())
         return TRUE;
     m_edPassword.SetFocus();

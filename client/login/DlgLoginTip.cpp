@@ -46,7 +46,7 @@ void CDlgLoginTip::DoDataExchange(CDataExchange* dx)
 
 BOOL CDlgLoginTip::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CBitmapDlg::OnInitDialog();
     SetLoginWindowFrame(this, "请稍候...");
     SetDlgItemText(IDC_TIP_TEXT, "正在登录");
     SetBackgroundBitmap(g_strSkinPath + "login\\logintip.bmp");
@@ -54,7 +54,7 @@ BOOL CDlgLoginTip::OnInitDialog()
     SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
     SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
     m_animation.Load(g_strAppPath + "gif\\process.gif");
-    return CBitmapDlg::OnInitDialog();
+    return TRUE;
 }
 
 void CDlgLoginTip::ShowPlaying()

@@ -16,7 +16,7 @@ IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 
 CImageList::~CImageList() { DeleteImageList(); }
 
-HIMAGELIST CImageList::GetSafeHandle() const { return this ? m_hImageList : nullptr; }
+HIMAGELIST ZySafeHandle(const CImageList* list) { return list ? list->m_hImageList : nullptr; }
 
 BOOL CImageList::Attach(HIMAGELIST list)
 {
@@ -64,7 +64,7 @@ BOOL CImageList::DeleteImageList()
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
 {
     return CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | style, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent->GetSafeHwnd(), nullptr);
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ZySafeHwnd(parent), nullptr);
 }
 
 // The structure size of version 5 of the control, which later versions accept too.
@@ -72,7 +72,7 @@ void CToolTipCtrl::FillToolInfo(TTTOOLINFOA& ti, CWnd* wnd, UINT_PTR id)
 {
     ti = {};
     ti.cbSize = TTTOOLINFOA_V2_SIZE;
-    ti.hwnd = wnd->GetSafeHwnd();
+    ti.hwnd = ZySafeHwnd(wnd);
     ti.uId = id ? id : (UINT_PTR)ti.hwnd;
     if (!id)
         ti.uFlags = TTF_IDISHWND;
@@ -252,7 +252,7 @@ int CListCtrl::HitTest(CPoint p, UINT* flags) const
 
 CImageList* CListCtrl::SetImageList(CImageList* list, int kind)
 {
-    return CImageList::FromHandle((HIMAGELIST)SendMessage(LVM_SETIMAGELIST, (WPARAM)kind, (LPARAM)list->GetSafeHandle()));
+    return CImageList::FromHandle((HIMAGELIST)SendMessage(LVM_SETIMAGELIST, (WPARAM)kind, (LPARAM)ZySafeHandle(list)));
 }
 
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
@@ -377,7 +377,7 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const
 
 CImageList* CTreeCtrl::SetImageList(CImageList* list, int kind)
 {
-    return CImageList::FromHandle((HIMAGELIST)SendMessage(TVM_SETIMAGELIST, (WPARAM)kind, (LPARAM)list->GetSafeHandle()));
+    return CImageList::FromHandle((HIMAGELIST)SendMessage(TVM_SETIMAGELIST, (WPARAM)kind, (LPARAM)ZySafeHandle(list)));
 }
 
 // CRichEditCtrl

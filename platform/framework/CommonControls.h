@@ -3,6 +3,10 @@
 #include "Collections.h"
 #include "Controls.h"
 
+class CImageList;
+// The image list of list, or null for a null pointer.
+HIMAGELIST ZySafeHandle(const CImageList* list);
+
 class CImageList : public CObject {
     DECLARE_DYNAMIC(CImageList)
 public:
@@ -12,8 +16,8 @@ public:
 
     HIMAGELIST m_hImageList = nullptr;
     operator HIMAGELIST() const { return m_hImageList; }
-    // Accepts a null object (answers null).
-    HIMAGELIST GetSafeHandle() const;
+    // The handle; the object must exist (ZySafeHandle takes a pointer that may be null).
+    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
     BOOL Attach(HIMAGELIST list);
     HIMAGELIST Detach();
     static CImageList* FromHandle(HIMAGELIST list);

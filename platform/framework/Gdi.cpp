@@ -27,7 +27,7 @@ T* GdiTemp(HGDIOBJ handle)
 
 CGdiObject::~CGdiObject() { DeleteObject(); }
 
-HGDIOBJ CGdiObject::GetSafeHandle() const { return this ? m_hObject : nullptr; }
+HGDIOBJ ZySafeHandle(const CGdiObject* object) { return object ? object->m_hObject : nullptr; }
 
 BOOL CGdiObject::Attach(HGDIOBJ object)
 {
@@ -102,7 +102,7 @@ CSize CBitmap::GetSize() const
 
 CDC::~CDC() { DeleteDC(); }
 
-HDC CDC::GetSafeHdc() const { return this ? m_hDC : nullptr; }
+HDC ZySafeHdc(const CDC* dc) { return dc ? dc->m_hDC : nullptr; }
 
 BOOL CDC::Attach(HDC dc)
 {

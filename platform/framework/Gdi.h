@@ -7,6 +7,11 @@
 #include "Types.h"
 
 class CWnd;
+class CGdiObject;
+class CDC;
+// The handle of object or dc, or null for a null pointer.
+HGDIOBJ ZySafeHandle(const CGdiObject* object);
+HDC ZySafeHdc(const CDC* dc);
 
 class CGdiObject : public CObject {
     DECLARE_DYNAMIC(CGdiObject)
@@ -17,8 +22,8 @@ public:
     HGDIOBJ m_hObject = nullptr;
 
     operator HGDIOBJ() const { return m_hObject; }
-    // Accepts a null object (answers null).
-    HGDIOBJ GetSafeHandle() const;
+    // The handle; the object must exist (ZySafeHandle takes a pointer that may be null).
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
     BOOL Attach(HGDIOBJ object);
     HGDIOBJ Detach();
     BOOL DeleteObject();
@@ -118,8 +123,8 @@ public:
     HDC m_hDC = nullptr;
 
     operator HDC() const { return m_hDC; }
-    // Accepts a null object (answers null).
-    HDC GetSafeHdc() const;
+    // The handle; the object must exist (ZySafeHdc takes a pointer that may be null).
+    HDC GetSafeHdc() const { return m_hDC; }
     BOOL Attach(HDC dc);
     HDC Detach();
     BOOL DeleteDC();

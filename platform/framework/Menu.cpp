@@ -42,7 +42,7 @@ CMenu* FindInTree(HMENU menu, UINT itemId, int depth)
 
 CMenu::~CMenu() { DestroyMenu(); }
 
-HMENU CMenu::GetSafeHmenu() const { return this ? m_hMenu : nullptr; }
+HMENU ZySafeHmenu(const CMenu* menu) { return menu ? menu->m_hMenu : nullptr; }
 
 BOOL CMenu::Attach(HMENU menu)
 {
@@ -112,7 +112,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect)
     HMENU previousMenu = ts.trackingMenu;
     ts.trackingMenuObject = this;
     ts.trackingMenu = m_hMenu;
-    BOOL result = ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner->GetSafeHwnd(), rect);
+    BOOL result = ::TrackPopupMenu(m_hMenu, flags, x, y, 0, ZySafeHwnd(owner), rect);
     ts.trackingMenuObject = previousObject;
     ts.trackingMenu = previousMenu;
     return result;

@@ -6,6 +6,9 @@
 #include "Object.h"
 
 class CWnd;
+class CMenu;
+// The menu of menu, or null for a null pointer.
+HMENU ZySafeHmenu(const CMenu* menu);
 
 class CMenu : public CObject {
     DECLARE_DYNCREATE(CMenu)
@@ -17,8 +20,8 @@ public:
 
     HMENU m_hMenu = nullptr;
     operator HMENU() const { return m_hMenu; }
-    // Accepts a null object (answers null).
-    HMENU GetSafeHmenu() const;
+    // The handle; the object must exist (ZySafeHmenu takes a pointer that may be null).
+    HMENU GetSafeHmenu() const { return m_hMenu; }
 
     // Menu maps: Attach makes this the permanent object of the handle.
     BOOL Attach(HMENU menu);

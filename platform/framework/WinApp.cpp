@@ -313,7 +313,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, void*)
                                              (HBRUSH)(COLOR_WINDOW + 1), icon);
     HMENU menu = m_menu.m_hMenu;
     if (!CreateEx(0, windowClass, m_strTitle, style & ~FWS_ADDTOTITLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, parent->GetSafeHwnd(), menu, nullptr))
+                  CW_USEDEFAULT, ZySafeHwnd(parent), menu, nullptr))
         return FALSE;
     m_menu.Detach(); // the window owns its menu now
     return TRUE;
@@ -328,7 +328,7 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& 
     bool useDefault = r.IsRectNull();
     if (!CreateEx(exStyle, className, m_strTitle, style, useDefault ? CW_USEDEFAULT : r.left,
                   useDefault ? CW_USEDEFAULT : r.top, useDefault ? CW_USEDEFAULT : r.Width(),
-                  useDefault ? CW_USEDEFAULT : r.Height(), parent->GetSafeHwnd(), menu, nullptr)) {
+                  useDefault ? CW_USEDEFAULT : r.Height(), ZySafeHwnd(parent), menu, nullptr)) {
         if (menu)
             ::DestroyMenu(menu);
         return FALSE;

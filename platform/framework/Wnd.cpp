@@ -207,7 +207,7 @@ CWnd::~CWnd()
     ts.dyingChild = outer;
 }
 
-HWND CWnd::GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+HWND ZySafeHwnd(const CWnd* wnd) { return wnd ? wnd->m_hWnd : nullptr; }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) { return Permanent().Find(hWnd); }
 
@@ -249,7 +249,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 {
-    HWND control = ::GetDlgItem(parent->GetSafeHwnd(), (int)id);
+    HWND control = ::GetDlgItem(ZySafeHwnd(parent), (int)id);
     return control && SubclassWindow(control);
 }
 
@@ -270,7 +270,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     CWnd* parent, UINT id, LPVOID param)
 {
     return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent->GetSafeHwnd(), (HMENU)(UINT_PTR)id, param);
+                    rect.bottom - rect.top, ZySafeHwnd(parent), (HMENU)(UINT_PTR)id, param);
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,

@@ -14,6 +14,8 @@
 class CMenu;
 class CScrollBar;
 class CWnd;
+// The window of wnd, or null for a null pointer.
+HWND ZySafeHwnd(const CWnd* wnd);
 
 // The window procedure of every window that has an object.
 LRESULT CALLBACK ZyWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,8 +54,8 @@ public:
 
     HWND m_hWnd = nullptr;
     operator HWND() const { return m_hWnd; }
-    // Accepts a null object (answers null).
-    HWND GetSafeHwnd() const;
+    // The window; the object must exist (ZySafeHwnd takes a pointer that may be null).
+    HWND GetSafeHwnd() const { return m_hWnd; }
 
     // Handle maps: the permanent object of a handle, or a temporary one that lives until the
     // thread is next idle.
@@ -161,16 +163,16 @@ public:
     int SetDlgCtrlID(int id) { return (int)::SetWindowLongA(m_hWnd, GWL_ID, id); }
     CWnd* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
     CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-    CWnd* SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, parent->GetSafeHwnd())); }
+    CWnd* SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, ZySafeHwnd(parent))); }
     CWnd* GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
     CWnd* GetTopLevelParent() const;
     CWnd* GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cmd)); }
     CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const
     {
-        return FromHandle(::GetNextDlgTabItem(m_hWnd, control->GetSafeHwnd(), previous));
+        return FromHandle(::GetNextDlgTabItem(m_hWnd, ZySafeHwnd(control), previous));
     }
     CWnd* ChildWindowFromPoint(POINT p) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, p)); }
-    BOOL IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, wnd->GetSafeHwnd()); }
+    BOOL IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, ZySafeHwnd(wnd)); }
 
     void SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
     int GetWindowText(LPSTR buffer, int size) const { return ::GetWindowTextA(m_hWnd, buffer, size); }
@@ -199,9 +201,9 @@ public:
     void ScreenToClient(LPRECT r) const;
     void MapWindowPoints(CWnd* to, LPPOINT points, UINT count) const
     {
-        ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), points, count);
+        ::MapWindowPoints(m_hWnd, ZySafeHwnd(to), points, count);
     }
-    void MapWindowPoints(CWnd* to, LPRECT rect) const { ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), (LPPOINT)rect, 2); }
+    void MapWindowPoints(CWnd* to, LPRECT rect) const { ::MapWindowPoints(m_hWnd, ZySafeHwnd(to), (LPPOINT)rect, 2); }
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE)
     {
         ::MoveWindow(m_hWnd, x, y, width, height, repaint);
@@ -242,7 +244,7 @@ public:
     int ReleaseDC(CDC* dc) { return ::ReleaseDC(m_hWnd, dc->m_hDC); }
     void SetFont(CFont* font, BOOL redraw = TRUE)
     {
-        ::SendMessageA(m_hWnd, WM_SETFONT, (WPARAM)font->GetSafeHandle(), redraw);
+        ::SendMessageA(m_hWnd, WM_SETFONT, (WPARAM)ZySafeHandle(font), redraw);
     }
     CFont* GetFont() const { return CFont::FromHandle((HFONT)::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)); }
     HICON SetIcon(HICON icon, BOOL big) { return (HICON)::SendMessageA(m_hWnd, WM_SETICON, big, (LPARAM)icon); }

@@ -377,3 +377,23 @@ TEST(WndMessageMap, DefaultHandlersBehaveAsTheDefaultProcedure)
     wnd.SendMessage(WM_CLOSE); // the default closing destroys the window
     EXPECT_EQ(nullptr, wnd.m_hWnd);
 }
+
+TEST(WndSafeHandles, FreeHelpersAnswerNullForANullPointerAndTheHandleOtherwise)
+{
+    EXPECT_EQ(nullptr, ZySafeHwnd(nullptr));
+    EXPECT_EQ(nullptr, ZySafeHdc(nullptr));
+    EXPECT_EQ(nullptr, ZySafeHmenu(nullptr));
+    EXPECT_EQ(nullptr, ZySafeHandle(static_cast<const CGdiObject*>(nullptr)));
+    EXPECT_EQ(nullptr, ZySafeHandle(static_cast<const CImageList*>(nullptr)));
+
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(wnd.m_hWnd, ZySafeHwnd(&wnd));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    EXPECT_EQ(menu.m_hMenu, ZySafeHmenu(&menu));
+    CPen pen;
+    ASSERT_TRUE(pen.CreatePen(PS_SOLID, 1, RGB(1, 2, 3)));
+    EXPECT_EQ(pen.m_hObject, ZySafeHandle(&pen));
+    wnd.DestroyWindow();
+}

@@ -89,7 +89,7 @@ protected:
         login->SetDlgItemText(IDC_LOGIN_ACCOUNT, account);
         login->SetDlgItemText(IDC_LOGIN_PASSWORD, password);
     }
-    void Click(int id) { login->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)login->GetDlgItem(id)->GetSafeHwnd()); }
+    void Click(int id) { login->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)ZySafeHwnd(login->GetDlgItem(id))); }
     void ClickTab(int kind)
     {
         for (const LoginTab& tab : g_loginTabs)
@@ -99,7 +99,7 @@ protected:
     void EditChange()
     {
         login->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_ACCOUNT, CBN_EDITCHANGE),
-                           (LPARAM)login->GetDlgItem(IDC_LOGIN_ACCOUNT)->GetSafeHwnd());
+                           (LPARAM)ZySafeHwnd(login->GetDlgItem(IDC_LOGIN_ACCOUNT)));
     }
     static CString Setting(const char* key) { return SettingText(key); }
     CString Tip(int id) const
@@ -222,7 +222,7 @@ TEST_F(LoginWindowTest, LastLoginSelectsItsTabAndFillsTheRememberedPassword)
     EXPECT_EQ("123456", Text(IDC_LOGIN_ACCOUNT));
     EXPECT_EQ("qqpass", Text(IDC_LOGIN_PASSWORD));
     EXPECT_EQ(BST_CHECKED, login->IsDlgButtonChecked(IDC_LOGIN_REMEMBER));
-    EXPECT_EQ(login->GetDlgItem(IDC_LOGIN_PASSWORD)->GetSafeHwnd(), ::GetFocus());
+    EXPECT_EQ(ZySafeHwnd(login->GetDlgItem(IDC_LOGIN_PASSWORD)), ::GetFocus());
 
     // Choosing an account whose password was not remembered keeps the typed one.
     login->SetDlgItemText(IDC_LOGIN_PASSWORD, "typed");
@@ -230,7 +230,7 @@ TEST_F(LoginWindowTest, LastLoginSelectsItsTabAndFillsTheRememberedPassword)
     ASSERT_GE(unkept, 0);
     login->SendDlgItemMessage(IDC_LOGIN_ACCOUNT, CB_SETCURSEL, unkept, 0);
     login->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_ACCOUNT, CBN_SELCHANGE),
-                       (LPARAM)login->GetDlgItem(IDC_LOGIN_ACCOUNT)->GetSafeHwnd());
+                       (LPARAM)ZySafeHwnd(login->GetDlgItem(IDC_LOGIN_ACCOUNT)));
     EXPECT_EQ("typed", Text(IDC_LOGIN_PASSWORD));
 }
 
@@ -392,11 +392,11 @@ TEST_F(LoginWindowTest, EnterInTheWindowRunsTheLoginButtonAndIsConsumed)
 {
     OpenLogin();
     Type("", "");
-    MSG enter = {login->GetDlgItem(IDC_LOGIN_PASSWORD)->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+    MSG enter = {ZySafeHwnd(login->GetDlgItem(IDC_LOGIN_PASSWORD)), WM_KEYDOWN, VK_RETURN, 0};
     EXPECT_TRUE(AfxPreTranslateMessage(&enter));
     ASSERT_EQ(1u, NewBoxes().size());
     EXPECT_EQ("ZY2005提醒您|用户名不能为空", NewBoxes()[0]);
-    MSG letter = {login->GetDlgItem(IDC_LOGIN_PASSWORD)->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+    MSG letter = {ZySafeHwnd(login->GetDlgItem(IDC_LOGIN_PASSWORD)), WM_KEYDOWN, 'A', 0};
     AfxPreTranslateMessage(&letter); // other keys go on to the dialog's own handling
     EXPECT_EQ(1u, NewBoxes().size());
 }

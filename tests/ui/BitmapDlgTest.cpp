@@ -31,9 +31,9 @@ public:
     explicit SampleBitmapDlg(std::string background) : CBitmapDlg(0), m_background(std::move(background)) {}
     BOOL OnInitDialog() override
     {
-        CDialog::OnInitDialog();
+        CBitmapDlg::OnInitDialog();
         SetBackgroundBitmap(m_background.c_str());
-        return CBitmapDlg::OnInitDialog();
+        return TRUE;
     }
 
 private:
