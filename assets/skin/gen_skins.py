@@ -287,11 +287,146 @@ def skins():
             table["%s/font%s.bmp" % (folder, state)] = lambda s=state: button(22, 20, s, "A")
     for state in ("normal", "hover", "down"):
         table["qqchat/close%s.bmp" % state] = lambda s=state: close_button(18, 16, s)
-    table["mainIcons.bmp"] = lambda: icon_strip(25, 12, STATUS_COLOURS)
+    table["mainIcons.bmp"] = contact_icons
+    table["businessCard.bmp"] = business_card
+    table["sbskin.bmp"] = scroll_bar_skin
+    for name, draw in main_window_parts().items():
+        table[name] = draw
     table["sendsmsincons.bmp"] = lambda: icon_strip(5, 15, STATUS_COLOURS)
     table["main/default.bmp"] = lambda: photo(46, 46, (70, 140, 230))
     table["main/Arrows.bmp"] = group_arrows
     return table
+
+
+# The contact tree's status icons, 25 of 12 x 12: 0/1 offline/online flag, 2/3 no mobile/
+# mobile, 4/5 (and 6) no mail/mail, 7/9 ZY online/offline, 10/13 MSN online/offline,
+# 14/17 QQ online/offline; the others are plain dots.
+GREY, GREEN, BLUE, ORANGE = (168, 172, 180), (60, 176, 72), (58, 128, 214), (236, 156, 40)
+
+
+def contact_icons():
+    c = icon_strip(25, 12, STATUS_COLOURS)
+    c.fill(0, 0, 24, 12, MAGENTA)
+    for index, colour in ((0, GREY), (1, GREEN)):
+        round_shape(c, index * 12 + 3, 3, 6, 6, 3, mix(colour, INK, 0.4), mix(colour, WHITE, 0.4), colour)
+    for index, colour in ((2, GREY), (3, BLUE)):  # a handset
+        x = index * 12
+        c.fill(12 * index, 0, 12 * index + 12, 12, MAGENTA)
+        round_shape(c, x + 3, 1, 6, 10, 1, mix(colour, INK, 0.4), colour, colour)
+        c.fill(x + 4, 2, x + 8, 6, WHITE)
+    for index, colour in ((4, GREY), (5, ORANGE), (6, ORANGE)):  # an envelope
+        x = index * 12
+        c.fill(x, 0, x + 12, 12, MAGENTA)
+        c.fill(x + 1, 3, x + 11, 10, mix(colour, INK, 0.4))
+        c.fill(x + 2, 4, x + 10, 9, mix(colour, WHITE, 0.6))
+        for i in range(4):
+            c.put(x + 2 + i, 4 + i, mix(colour, INK, 0.4))
+            c.put(x + 9 - i, 4 + i, mix(colour, INK, 0.4))
+    for index, letter, colour in ((7, "Z", GREEN), (9, "Z", GREY), (10, "M", BLUE), (13, "M", GREY),
+                                  (14, "Q", ORANGE), (17, "Q", GREY)):
+        x = index * 12
+        c.fill(x, 0, x + 12, 12, MAGENTA)
+        round_shape(c, x, 0, 12, 12, 5, mix(colour, INK, 0.4), mix(colour, WHITE, 0.3), colour)
+        text(c, x + 3, 2, letter, WHITE)
+    return c
+
+
+# The item image of every contact row: a small card.
+def business_card():
+    c = Canvas(16, 12)
+    round_shape(c, 0, 1, 16, 10, 2, (112, 154, 208), WHITE, (226, 238, 250))
+    c.fill(3, 4, 6, 7, (146, 179, 232))
+    c.fill(8, 4, 13, 5, (146, 179, 232))
+    c.fill(8, 7, 12, 8, (146, 179, 232))
+    return c
+
+
+# The scroll bar's parts at the places the main window cuts them from: arrows at x 43
+# (normal) and 66 (pressed), y 3 (up) and 24 (down), 18 x 18; the track column at (6, 62);
+# the thumb at x 101, normal from y 1, pressed from y 23, 20 high; the corner box at (100, 100).
+def scroll_bar_skin():
+    c = Canvas(120, 120, (236, 244, 252))
+    for x, look in ((43, "normal"), (66, "down")):
+        for y, up in ((3, True), (24, False)):
+            outline, top, bottom = BUTTON_LOOK[look]
+            round_shape(c, x, y, 18, 18, 3, outline, top, bottom)
+            for row in range(4):
+                ty = y + 10 - row if up else y + 7 + row
+                c.fill(x + 5 + row, ty, x + 13 - row, ty + 1, INK)
+    c.fill(6, 62, 24, 63, (226, 236, 248))
+    c.fill(6, 62, 7, 63, (200, 216, 238))
+    for y, base in ((1, (176, 204, 240)), (23, (120, 164, 226))):
+        edge = mix(base, INK, 0.5)
+        c.fill(101, y, 119, y + 20, base)
+        c.fill(101, y, 119, y + 1, edge)
+        c.fill(101, y + 19, 119, y + 20, edge)
+        c.fill(101, y, 102, y + 20, edge)
+        c.fill(118, y, 119, y + 20, edge)
+        for line in (y + 8, y + 10, y + 12):  # the grip, slices y + 6 to y + 14
+            c.fill(105, line, 115, line + 1, mix(base, WHITE, 0.7))
+    c.fill(100, 100, 118, 118, (226, 236, 248))
+    return c
+
+
+# The main window's nine-part skin and its two corner shapes. The top band carries the
+# title; the top corners are rounded by left_top.bmp and right_top.bmp (magenta = cut).
+MAIN_CORNER = 20
+MAIN_TOP, MAIN_BOTTOM, MAIN_SIDE = 64, 40, 6
+
+
+def main_top(width):
+    c = Canvas(width, MAIN_TOP, FRAME)
+    for y in range(1, MAIN_TOP):
+        band = mix(TITLE_TOP, TITLE_BOTTOM, y / MAIN_TOP) if y < 28 else mix(BODY_TOP, BODY_BOTTOM, (y - 28) / 36)
+        c.fill(0, y, width, y + 1, band)
+    return c
+
+
+def main_window_parts():
+    def corner_top(right):
+        c = main_top(MAIN_CORNER)
+        for y in range(MAIN_TOP):
+            c.put(MAIN_CORNER - 1 if right else 0, y, FRAME)
+        if not right:
+            text(c, 8, 10, "ZY", WHITE)
+        return c
+
+    def side(width, right):
+        c = Canvas(width, 4, BODY_BOTTOM)
+        c.fill(width - 1 if right else 0, 0, width if right else 1, 4, FRAME)
+        return c
+
+    def bottom(width, edge):
+        c = Canvas(width, MAIN_BOTTOM, BODY_BOTTOM)
+        c.fill(0, MAIN_BOTTOM - 1, width, MAIN_BOTTOM, FRAME)
+        if edge == "left":
+            c.fill(0, 0, 1, MAIN_BOTTOM, FRAME)
+        elif edge == "right":
+            c.fill(width - 1, 0, width, MAIN_BOTTOM, FRAME)
+        return c
+
+    def shape(right):
+        c = Canvas(MAIN_CORNER, MAIN_CORNER, WHITE)
+        for y in range(MAIN_CORNER):
+            for x in range(MAIN_CORNER):
+                mx = MAIN_CORNER - 1 - x if right else x
+                if not inside_round(mx, y, 2 * MAIN_CORNER, 2 * MAIN_CORNER, 8):
+                    c.put(x, y, MAGENTA)
+        return c
+
+    return {
+        "BackgroundLT.bmp": lambda: corner_top(False),
+        "BackgroundT.bmp": lambda: main_top(4),
+        "BackgroundRT.bmp": lambda: corner_top(True),
+        "BackgroundL.bmp": lambda: side(MAIN_SIDE, False),
+        "BackgroundC.bmp": lambda: Canvas(4, 4, BODY_BOTTOM),
+        "BackgroundR.bmp": lambda: side(MAIN_SIDE, True),
+        "BackgroundLB.bmp": lambda: bottom(MAIN_CORNER, "left"),
+        "BackgroundB.bmp": lambda: bottom(4, None),
+        "BackgroundRB.bmp": lambda: bottom(MAIN_CORNER, "right"),
+        "left_top.bmp": lambda: shape(False),
+        "right_top.bmp": lambda: shape(True),
+    }
 
 
 # The contact list's group arrows, two 11 x 11 images: expanded (pointing down), collapsed

@@ -591,7 +591,7 @@ BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask)
 {
     info->cbSize = sizeof(SCROLLINFO);
     info->fMask = mask;
-    return ::GetScrollInfo(m_hWnd, bar, info);
+    return ZyScrollBarCallsInUse().getScrollInfo(m_hWnd, bar, info);
 }
 
 void CWnd::DragAcceptFiles(BOOL accept) { ::DragAcceptFiles(m_hWnd, accept); }

@@ -9,6 +9,7 @@
 #include "Gdi.h"
 #include "MsgMap.h"
 #include "Object.h"
+#include "ScrollBarCalls.h"
 #include "Types.h"
 
 class CMenu;
@@ -281,16 +282,26 @@ public:
     }
     static CWnd* WindowFromPoint(POINT p) { return FromHandle(::WindowFromPoint(p)); }
 
-    BOOL ShowScrollBar(UINT bar, BOOL show = TRUE) { return ::ShowScrollBar(m_hWnd, bar, show); }
-    BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE) { return ::SetScrollInfo(m_hWnd, bar, info, redraw); }
+    // Through ZyScrollBarCallsInUse, so that a scroll-bar kit can take them over.
+    BOOL ShowScrollBar(UINT bar, BOOL show = TRUE) { return ZyScrollBarCallsInUse().showScrollBar(m_hWnd, bar, show); }
+    BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE)
+    {
+        return ZyScrollBarCallsInUse().setScrollInfo(m_hWnd, bar, info, redraw);
+    }
     BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
-    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
-    int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE)
+    {
+        return ZyScrollBarCallsInUse().setScrollPos(m_hWnd, bar, pos, redraw);
+    }
+    int GetScrollPos(int bar) const { return ZyScrollBarCallsInUse().getScrollPos(m_hWnd, bar); }
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE)
     {
-        ::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
+        ZyScrollBarCallsInUse().setScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
     }
-    void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const { ::GetScrollRange(m_hWnd, bar, minPos, maxPos); }
+    void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const
+    {
+        ZyScrollBarCallsInUse().getScrollRange(m_hWnd, bar, minPos, maxPos);
+    }
     void DragAcceptFiles(BOOL accept = TRUE);
 
     // Through the message-box seam, so that tests never block.

@@ -86,13 +86,31 @@ TEST(SkinArt, FilesTheDialogsLoadBesideTheirBackgrounds)
         "phone\\jing-d.bmp", "phone\\c-h.bmp", "phone\\contact-n.bmp", "phone\\more-d.bmp", "phone\\reject-h.bmp",
         "qqchat\\fonthover.bmp", "qqchat\\closedown.bmp", "qqchat\\minimizenormal.bmp",
         "msnchat\\chatrecorderhover.bmp", "mainIcons.bmp", "sendsmsincons.bmp", "main\\default.bmp",
+        "businessCard.bmp", "sbskin.bmp",
     };
     for (const char* name : files)
         EXPECT_GT(BitmapInfo(ProgramFolder() + "skin\\" + name).bmWidth, 0) << name;
     EXPECT_EQ(25 * 12, BitmapInfo(ProgramFolder() + "skin\\mainIcons.bmp").bmWidth);
     EXPECT_EQ(46, BitmapInfo(ProgramFolder() + "skin\\main\\default.bmp").bmWidth);
+    // The main window's scroll-bar parts are cut from up to (119, 118).
+    EXPECT_GE(BitmapInfo(ProgramFolder() + "skin\\sbskin.bmp").bmWidth, 119);
+    EXPECT_GE(BitmapInfo(ProgramFolder() + "skin\\sbskin.bmp").bmHeight, 118);
     // The login tabs are drawn at (22, 71) and reach to the last tab's right edge at 297.
     EXPECT_EQ(297 - 22, BitmapInfo(ProgramFolder() + "skin\\login\\logintab2.bmp").bmWidth);
+}
+
+TEST(SkinArt, MainWindowSkinHasNinePartsAndRoundedTopCorners)
+{
+    const std::string base = ProgramFolder() + "skin\\";
+    for (const char* part : {"BackgroundLT", "BackgroundT", "BackgroundRT", "BackgroundL", "BackgroundC", "BackgroundR",
+                             "BackgroundLB", "BackgroundB", "BackgroundRB"})
+        EXPECT_GT(BitmapInfo(base + part + ".bmp").bmWidth, 0) << part;
+    const int width = BitmapInfo(base + "left_top.bmp").bmWidth;
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(kMagenta, FilePixel(base + "left_top.bmp", 0, 0));
+    EXPECT_NE(kMagenta, FilePixel(base + "left_top.bmp", width - 1, width - 1));
+    EXPECT_EQ(kMagenta, FilePixel(base + "right_top.bmp", width - 1, 0));
+    EXPECT_NE(kMagenta, FilePixel(base + "right_top.bmp", 0, width - 1));
 }
 
 } // namespace
