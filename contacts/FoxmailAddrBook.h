@@ -8,8 +8,8 @@
 
 // One entry of the index, as it is in the file (176 bytes).
 struct FoxmailIndexEntry {
-    static const size_t SIZE = 176;
-    static const size_t NAME_CAPACITY = 157;
+    static constexpr size_t SIZE = 176;
+    static constexpr size_t NAME_CAPACITY = 157;
 
     bool deleted = false;      // byte 4 is 1
     uint32_t offset = 0;       // of the record text in the ".BOX" file
@@ -53,7 +53,7 @@ private:
 
 class CFoxmailAddrBook {
 public:
-    static const size_t HEADER_SIZE = 64;
+    static constexpr size_t HEADER_SIZE = 64;
 
     // Reads one pair of files (Win32 only); true when both were read to the end of the index.
     bool Load(const char* indexPath, const char* textPath);
