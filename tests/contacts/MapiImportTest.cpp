@@ -189,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
         LogonCase{"InitializeRefused", "profile a\nrefuse init\n", "Foxmail", false, nullptr, 0}),
     [](const ::testing::TestParamInfo<LogonCase>& info) { return std::string(info.param.name); });
 
+TEST_F(MapiImport, LongProfileNameIsPassedWhole)
+{
+    const std::string name(200, 'p');
+    const std::string report = RunOutlook("profile " + name + "\n" + ONE_ROW);
+    EXPECT_NE(std::string::npos, report.find("profile=" + name + " password=")) << report;
+}
+
 TEST_F(MapiImport, UnknownKindsDoNothing)
 {
     FakeLibrary(mapi).Setup(ONE_ROW);
