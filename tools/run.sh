@@ -116,7 +116,7 @@ trap 'exit 143' TERM
 
 # A free TCP port on 127.0.0.1, from $1 upwards.
 free_port() {
-    LC_ALL=C python3 - "$1" <<'EOF'
+    env LC_ALL=C python3 - "$1" <<'EOF'
 import socket, sys
 for port in range(int(sys.argv[1]), int(sys.argv[1]) + 100):
     with socket.socket() as s:
