@@ -7,20 +7,24 @@
 set -euo pipefail
 usage() {
     cat <<'EOF'
-usage: bash tools/run.sh [--display :N] [--no-vnc] [--no-build] | --status
+usage: bash tools/run.sh [--display :N] [--desktop WxH] [--no-vnc] [--no-build] | --status
   --display :N  run on this X display (default: $DISPLAY, else a display of its own)
+  --desktop WxH on a given display, run in a Wine desktop of that size, whose taskbar holds
+                the tray icon (for desktops without a system tray)
   --no-vnc      on a display of its own, do not serve it over VNC and in a browser
   --no-build    start what was built last, without set-up and build
   --status      say which run is going (pid, folders, display, where to view it, logs)
 EOF
 }
 display="${DISPLAY:-}"
+desktop_size=
 vnc=1
 build_first=1
 status=
 while [ $# -gt 0 ]; do
     case "$1" in
         --display) [ $# -ge 2 ] || { usage >&2; exit 2; }; display="$2"; shift 2 ;;
+        --desktop) [ $# -ge 2 ] || { usage >&2; exit 2; }; desktop_size="$2"; shift 2 ;;
         --no-vnc) vnc=; shift ;;
         --no-build) build_first=; shift ;;
         --status) status=1; shift ;;
@@ -181,12 +185,13 @@ start_service() {
     return 1
 }
 
-# On a display of its own the client runs in Wine's desktop, whose taskbar holds the tray icon;
-# on a given display its windows are managed by that display's window manager.
+# On a display of its own (or with --desktop) the client runs in Wine's desktop, whose taskbar
+# holds the tray icon; otherwise its windows are managed by the display's window manager.
 start_client() {
     local desktop=
-    if [ -n "$ZY_XVFB_PID" ]; then
-        desktop="/desktop=ZY,$ZY_XVFB_SIZE"
+    [ -n "$ZY_XVFB_PID" ] && desktop_size="$ZY_XVFB_SIZE"
+    if [ -n "$desktop_size" ]; then
+        desktop="/desktop=ZY,$desktop_size"
         zy_set_managed N
     else
         zy_set_managed Y
