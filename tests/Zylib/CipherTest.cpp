@@ -30,9 +30,26 @@ std::string ToHex(const uint8_t* data, size_t n)
     return s;
 }
 
+// The vectors hold for the table rounds and, where the processor has them, the AES
+// instructions.
+class Aes256 : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() && !AesHasInstructions())
+            GTEST_SKIP() << "no AES instructions on this processor";
+        AesUseInstructions(GetParam());
+    }
+    void TearDown() override { AesUseInstructions(true); }
+};
+
+std::string PathName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Instructions" : "Tables"; }
+
 } // namespace
 
-TEST(Aes256, MatchesFips197AppendixC3)
+INSTANTIATE_TEST_SUITE_P(Paths, Aes256, ::testing::Bool(), PathName);
+
+TEST_P(Aes256, MatchesFips197AppendixC3)
 {
     std::vector<uint8_t> key = Hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
     std::vector<uint8_t> plain = Hex("00112233445566778899aabbccddeeff");
@@ -44,7 +61,7 @@ TEST(Aes256, MatchesFips197AppendixC3)
     EXPECT_EQ(ToHex(plain.data(), 16), ToHex(back, 16));
 }
 
-TEST(Aes256, CbcMatchesSp80038aVectorAndRoundTrips)
+TEST_P(Aes256, CbcMatchesSp80038aVectorAndRoundTrips)
 {
     // SP 800-38A F.2.5 uses IV 00..0f; with our zero IV the first block is fed as P1 ^ IV.
     std::vector<uint8_t> key = Hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
@@ -62,7 +79,7 @@ TEST(Aes256, CbcMatchesSp80038aVectorAndRoundTrips)
     EXPECT_EQ(plain, back);
 }
 
-TEST(Aes256, PadsToTheNextBlockAndRefusesBadCiphertext)
+TEST_P(Aes256, PadsToTheNextBlockAndRefusesBadCiphertext)
 {
     uint8_t key[32] = {7};
     std::vector<uint8_t> data(33, 0x41), cipher, plain;
@@ -78,6 +95,30 @@ TEST(Aes256, PadsToTheNextBlockAndRefusesBadCiphertext)
     uint8_t other[32] = {8};
     AesEncrypt(key, data.data(), 5, cipher);
     EXPECT_LT(AesDecrypt(other, cipher.data(), 16, plain), 0); // padding does not check out
+}
+
+TEST(Aes256Paths, TablesAndInstructionsGiveTheSameLongRuns)
+{
+    if (!AesHasInstructions())
+        GTEST_SKIP() << "no AES instructions on this processor";
+    uint8_t key[32];
+    for (int i = 0; i < 32; ++i)
+        key[i] = static_cast<uint8_t>(i * 13);
+    std::vector<uint8_t> data(1029); // 64 blocks and a cut one: four at a time, then one by one
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> byTables, byInstructions, back;
+    AesUseInstructions(false);
+    AesEncrypt(key, data.data(), static_cast<int>(data.size()), byTables);
+    AesUseInstructions(true);
+    AesEncrypt(key, data.data(), static_cast<int>(data.size()), byInstructions);
+    EXPECT_EQ(byTables, byInstructions);
+    ASSERT_EQ(1029, AesDecrypt(key, byTables.data(), static_cast<int>(byTables.size()), back));
+    EXPECT_EQ(data, back);
+    AesUseInstructions(false);
+    ASSERT_EQ(1029, AesDecrypt(key, byInstructions.data(), static_cast<int>(byInstructions.size()), back));
+    EXPECT_EQ(data, back);
+    AesUseInstructions(true);
 }
 
 TEST(Md5, MatchesRfc1321Suite)
@@ -105,6 +146,17 @@ TEST(Md5, MatchesRfc1321Suite)
     uint8_t digest[16];
     md5.Final(digest);
     EXPECT_EQ(suite[6].digest, ToHex(digest, 16));
+
+    // The padding at the edges of a block: it fits, it just does not, it needs a block of its own.
+    const struct { size_t length; const char* digest; } edges[] = {
+        {55, "ef1772b6dff9a122358552954ad0df65"}, {56, "3b0c8ac703f828b04c6c197006d17218"},
+        {63, "b06521f39153d618550606be297466d5"}, {64, "014842d480b571495a4a0363793f7367"},
+        {65, "c743a45e0d2e6a95cb859adae0248435"}, {1000, "cabe45dcc9ae5b66ba86600cca6b8ba8"}};
+    for (const auto& e : edges) {
+        const std::string text(e.length, 'a');
+        CMd5::Digest(text.data(), text.size(), digest);
+        EXPECT_EQ(e.digest, ToHex(digest, 16)) << e.length;
+    }
 }
 
 TEST(DeriveKey, IsTheDigestOfMaterialAndSaltTwice)

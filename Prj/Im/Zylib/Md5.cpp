@@ -33,28 +33,26 @@ void CMd5::Transform(const uint8_t block[64])
         m[i] = block[i * 4] | (block[i * 4 + 1] << 8) | (block[i * 4 + 2] << 16) |
                (static_cast<uint32_t>(block[i * 4 + 3]) << 24);
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
+    // The four rounds as loops of their own, so that each unrolls without branches.
+    auto step = [&](int i, uint32_t f, int g) {
         uint32_t next = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
         a = d;
         d = c;
         c = b;
         b = next;
-    }
+    };
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i)
+        step(i, (b & c) | (~b & d), i);
+#pragma GCC unroll 16
+    for (int i = 16; i < 32; ++i)
+        step(i, (d & b) | (~d & c), (5 * i + 1) % 16);
+#pragma GCC unroll 16
+    for (int i = 32; i < 48; ++i)
+        step(i, b ^ c ^ d, (3 * i + 5) % 16);
+#pragma GCC unroll 16
+    for (int i = 48; i < 64; ++i)
+        step(i, c ^ (b | ~d), (7 * i) % 16);
     m_state[0] += a;
     m_state[1] += b;
     m_state[2] += c;
@@ -65,6 +63,10 @@ void CMd5::Update(const void* data, size_t length)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     m_bits += static_cast<uint64_t>(length) * 8;
+    if (m_used == 0) {
+        for (; length >= 64; p += 64, length -= 64)
+            Transform(p);
+    }
     while (length > 0) {
         size_t n = 64 - m_used < length ? 64 - m_used : length;
         memcpy(m_buffer + m_used, p, n);
@@ -80,16 +82,13 @@ void CMd5::Update(const void* data, size_t length)
 
 void CMd5::Final(uint8_t digest[DIGEST_SIZE])
 {
-    uint64_t bits = m_bits;
-    uint8_t pad = 0x80;
-    Update(&pad, 1);
-    pad = 0;
-    while (m_used != 56)
-        Update(&pad, 1);
-    uint8_t length[8];
+    // 0x80, zeros up to 56 bytes of the last block, then the length in bits.
+    const uint64_t bits = m_bits;
+    uint8_t tail[64 + 8] = {0x80};
+    const size_t padding = (m_used < 56 ? 56 : 120) - m_used;
     for (int i = 0; i < 8; ++i)
-        length[i] = static_cast<uint8_t>(bits >> (8 * i));
-    Update(length, 8);
+        tail[padding + i] = static_cast<uint8_t>(bits >> (8 * i));
+    Update(tail, padding + 8);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             digest[i * 4 + j] = static_cast<uint8_t>(m_state[i] >> (8 * j));
