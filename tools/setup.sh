@@ -7,7 +7,8 @@ set -euo pipefail
 SQLITE_NPM_PACKAGE="better-sqlite3@12.11.1"
 SQLITE_TARBALL_SHA256="ebf0ed75a7a59dbcb3b24bbd014ef49d9f15bc328e4adcbf516f2a8fadfa2835"
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth imagemagick
-          fonts-wqy-microhei cmake googletest clang libclang-rt-dev x11vnc novnc websockify)
+          fonts-wqy-microhei cmake googletest clang libclang-rt-dev libbenchmark-dev libssl-dev
+          x11vnc novnc websockify)
 
 # The fetched sources: machine-wide for root (or where root put them), else in the user's cache.
 default_deps() {

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Pairs each of our figures with its reference from the same run, prints them side by side
+with the goal, and writes them all as one JSON file.
+
+    report.py OUT.json RESULTS.json...      # results of Google Benchmark and of bench/wine
+    report.py --compare OLD.json NEW.json   # two reports, figure by figure
+"""
+import json
+import sys
+
+# (figure, ours, reference, goal): ours/reference must reach the goal; None shows the ratio only.
+PAIRS = [
+    ("aes_encrypt", "ours_tables", "openssl_software", 0.5),
+    ("aes_decrypt", "ours_tables", "openssl_software", 0.5),
+    ("aes_encrypt", "ours_instructions", "openssl_instructions", 0.5),
+    ("aes_decrypt", "ours_instructions", "openssl_instructions", 0.5),
+    ("md5", "ours", "openssl", 1 / 1.5),
+    ("trim_right", "ours", "plain", None),
+    ("find", "ours", "plain", None),
+]
+
+
+def load(paths):
+    """name -> bytes per second; the source (native, wine) goes in front of our names."""
+    figures = {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        source = "wine" if "wine" in path else "native"
+        for b in data.get("benchmarks", []):
+            if "bytes_per_second" in b and not b.get("error_occurred"):
+                figures[(source, b["name"])] = b["bytes_per_second"]
+    return figures
+
+
+def rows(figures):
+    sizes = sorted({name.rsplit("/", 1)[1] for _, name in figures}, key=int)
+    for figure, ours, reference, goal in PAIRS:
+        for size in sizes:
+            ref = figures.get(("native", f"{figure}/{reference}/{size}"))
+            for source in ("native", "wine"):
+                mine = figures.get((source, f"{figure}/{ours}/{size}"))
+                if mine is None or ref is None:
+                    continue
+                ratio = mine / ref
+                yield {"figure": f"{figure}/{size}", "ours": f"{ours} ({source})", "reference": reference,
+                       "ours_mb_s": round(mine / 1e6, 1), "reference_mb_s": round(ref / 1e6, 1),
+                       "ratio": round(ratio, 2), "goal": goal and round(goal, 2),
+                       "met": None if goal is None else ratio >= goal}
+
+
+def show(table):
+    print(f"{'figure':<18} {'ours':<28} {'MB/s':>9}  {'reference':<22} {'MB/s':>9} {'ratio':>6}  goal")
+    for r in table:
+        goal = "" if r["goal"] is None else f">= {r['goal']} {'met' if r['met'] else 'NOT MET'}"
+        print(f"{r['figure']:<18} {r['ours']:<28} {r['ours_mb_s']:>9}  {r['reference']:<22} "
+              f"{r['reference_mb_s']:>9} {r['ratio']:>6}  {goal}")
+
+
+def compare(old_path, new_path):
+    old = {(r["figure"], r["ours"]): r for r in json.load(open(old_path))}
+    print(f"{'figure':<18} {'ours':<28} {'old ratio':>9} {'new ratio':>9}")
+    for r in json.load(open(new_path)):
+        before = old.get((r["figure"], r["ours"]))
+        print(f"{r['figure']:<18} {r['ours']:<28} {before['ratio'] if before else '-':>9} {r['ratio']:>9}")
+
+
+def main(argv):
+    if len(argv) == 3 and argv[0] == "--compare":
+        return compare(argv[1], argv[2])
+    if len(argv) < 2:
+        sys.exit(__doc__)
+    table = list(rows(load(argv[1:])))
+    show(table)
+    with open(argv[0], "w") as f:
+        json.dump(table, f, indent=1)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
