@@ -2,6 +2,8 @@
 // fifth of a second, and its throughput is printed as JSON in the shape of Google Benchmark's.
 #include <windows.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -9,6 +11,8 @@
 
 #include "Cipher.h"
 #include "Md5.h"
+#include "TempDir.h"
+#include "ZyCommBook.h"
 
 namespace {
 
@@ -40,7 +44,8 @@ double Measure(size_t bytes, const std::function<void()>& body)
 
 struct Result {
     std::string name;
-    double bytesPerSecond;
+    double perSecond;
+    const char* unit = "bytes_per_second";
 };
 
 void Cipher(std::vector<Result>& results, bool instructions, const char* implementation)
@@ -71,6 +76,121 @@ void Digest(std::vector<Result>& results)
     }
 }
 
+const int kContacts = 10000;
+const int kSearches = 200;
+
+CString Name(int i)
+{
+    CString name;
+    name.Format("%c%c\xD5\xC5%05d", 'a' + i % 26, 'a' + i / 26 % 26, i);
+    return name;
+}
+
+// One run of f, in seconds.
+double Time(const std::function<void()>& f)
+{
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    f();
+    QueryPerformanceCounter(&end);
+    return Seconds(start, end, frequency);
+}
+
+const char* const kPrefixes[] = {"ab", "c", "zz", "q\xD5\xC5"};
+
+// The book's own contacts table and index, taken from the store's working copy of user 10001.
+std::string BookSchema(const std::string& folder)
+{
+    std::string schema;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((folder + "10001\\Data\\CommBook.work").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE tbl_name = 'contacts' AND sql IS NOT NULL", -1,
+                           &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            schema += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + ";";
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return schema;
+}
+
+// The same rows by one prepared statement in one transaction, and the same searches by one
+// prepared query, on the same SQLite and table.
+void PlainStore(std::vector<Result>& results, const std::string& folder)
+{
+    const std::string schema = BookSchema(folder);
+    sqlite3* db = nullptr;
+    if (schema.empty() || sqlite3_open((folder + "plain.db").c_str(), &db) != SQLITE_OK)
+        return;
+    sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
+    double seconds = Time([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO contacts(NIKENAME, PYBM, MOBILE1, GROUPNO, GROUPNAME) VALUES(?, ?, ?, 0, '')",
+                           -1, &st, nullptr);
+        for (int i = 0; i < kContacts; ++i) {
+            CString name = Name(i);
+            sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, name.Left(2), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, "13800138000", -1, SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    results.push_back({"store_insert/plain_sqlite/10000", kContacts / seconds, "items_per_second"});
+    seconds = Time([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM contacts WHERE substr(PYBM, 1, length(?1)) = ?1 OR"
+                               " substr(NIKENAME, 1, length(?1)) = ?1", -1, &st, nullptr);
+        for (int i = 0; i < kSearches; ++i) {
+            sqlite3_bind_text(st, 1, kPrefixes[i % 4], -1, SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sqlite3_column_text(st, 1);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    });
+    results.push_back({"prefix_search/plain_sqlite/10000", kSearches / seconds, "items_per_second"});
+    sqlite3_close(db);
+}
+
+// 10,000 contacts into a user's book in one batch, then prefix searches over them.
+void Store(std::vector<Result>& results)
+{
+    TempDir dir;
+    {
+        CContactDb book(true);
+        book.SetBaseDir(dir.Dir().c_str());
+        if (!book.SetUser("10001", "pw") || !book.Open())
+            return;
+        double seconds = Time([&] {
+            book.BeginTransaction();
+            for (int i = 0; i < kContacts; ++i) {
+                book.ClearNew();
+                book.SetNewField(NIKENAME, Name(i));
+                book.SetNewField(MOBILE1, "13800138000");
+                book.SetNewField(GROUPNO, "0");
+                book.InsertNew(0);
+            }
+            book.EndTransaction(1);
+        });
+        results.push_back({"store_insert/ours/10000", kContacts / seconds, "items_per_second"});
+        seconds = Time([&] {
+            for (int i = 0; i < kSearches; ++i) {
+                CDbRecordset rs;
+                book.SearchContacts(rs, kPrefixes[i % 4]);
+            }
+        });
+        results.push_back({"prefix_search/ours/10000", kSearches / seconds, "items_per_second"});
+    }
+    PlainStore(results, dir.Dir());
+}
+
 } // namespace
 
 int main()
@@ -79,10 +199,11 @@ int main()
     Cipher(results, false, "ours_tables");
     Cipher(results, true, "ours_instructions");
     Digest(results);
+    Store(results);
     std::printf("{\"benchmarks\": [\n");
     for (size_t i = 0; i < results.size(); ++i)
-        std::printf("  {\"name\": \"%s\", \"bytes_per_second\": %.0f}%s\n", results[i].name.c_str(),
-                    results[i].bytesPerSecond, i + 1 < results.size() ? "," : "");
+        std::printf("  {\"name\": \"%s\", \"%s\": %.0f}%s\n", results[i].name.c_str(), results[i].unit,
+                    results[i].perSecond, i + 1 < results.size() ? "," : "");
     std::printf("]}\n");
     return 0;
 }
