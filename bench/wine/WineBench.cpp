@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -117,14 +118,12 @@ std::string BookSchema(const std::string& folder)
     return schema;
 }
 
-// The same rows by one prepared statement in one transaction, and the same searches by one
-// prepared query, on the same SQLite and table.
-void PlainStore(std::vector<Result>& results, const std::string& folder)
+// The same rows by one prepared statement in one transaction on the same SQLite and table.
+double PlainInsert(const std::string& schema, const std::string& file)
 {
-    const std::string schema = BookSchema(folder);
     sqlite3* db = nullptr;
-    if (schema.empty() || sqlite3_open((folder + "plain.db").c_str(), &db) != SQLITE_OK)
-        return;
+    if (schema.empty() || sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+        return 0;
     sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr);
     double seconds = Time([&] {
         sqlite3_stmt* st = nullptr;
@@ -142,8 +141,17 @@ void PlainStore(std::vector<Result>& results, const std::string& folder)
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     });
-    results.push_back({"store_insert/plain_sqlite/10000", kContacts / seconds, "items_per_second"});
-    seconds = Time([&] {
+    sqlite3_close(db);
+    return kContacts / seconds;
+}
+
+// The same searches by one prepared query over the rows PlainInsert left in file.
+double PlainSearch(const std::string& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+        return 0;
+    double seconds = Time([&] {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM contacts WHERE substr(PYBM, 1, length(?1)) = ?1 OR"
                                " substr(NIKENAME, 1, length(?1)) = ?1", -1, &st, nullptr);
@@ -155,40 +163,56 @@ void PlainStore(std::vector<Result>& results, const std::string& folder)
         }
         sqlite3_finalize(st);
     });
-    results.push_back({"prefix_search/plain_sqlite/10000", kSearches / seconds, "items_per_second"});
     sqlite3_close(db);
+    return kSearches / seconds;
 }
 
-// 10,000 contacts into a user's book in one batch, then prefix searches over them.
+// 10,000 contacts into a fresh user's book in one batch, then prefix searches over them.
+void OursOnce(const std::string& folder, double& inserts, double& searches)
+{
+    CContactDb book(true);
+    book.SetBaseDir(folder.c_str());
+    if (!book.SetUser("10001", "pw") || !book.Open())
+        return;
+    double seconds = Time([&] {
+        book.BeginTransaction();
+        for (int i = 0; i < kContacts; ++i) {
+            book.ClearNew();
+            book.SetNewField(NIKENAME, Name(i));
+            book.SetNewField(MOBILE1, "13800138000");
+            book.SetNewField(GROUPNO, "0");
+            book.InsertNew(0);
+        }
+        book.EndTransaction(1);
+    });
+    inserts = kContacts / seconds;
+    seconds = Time([&] {
+        for (int i = 0; i < kSearches; ++i) {
+            CDbRecordset rs;
+            book.SearchContacts(rs, kPrefixes[i % 4]);
+        }
+    });
+    searches = kSearches / seconds;
+}
+
+// Rounds of ours and the reference in turn; the best round of each counts.
 void Store(std::vector<Result>& results)
 {
-    TempDir dir;
-    {
-        CContactDb book(true);
-        book.SetBaseDir(dir.Dir().c_str());
-        if (!book.SetUser("10001", "pw") || !book.Open())
-            return;
-        double seconds = Time([&] {
-            book.BeginTransaction();
-            for (int i = 0; i < kContacts; ++i) {
-                book.ClearNew();
-                book.SetNewField(NIKENAME, Name(i));
-                book.SetNewField(MOBILE1, "13800138000");
-                book.SetNewField(GROUPNO, "0");
-                book.InsertNew(0);
-            }
-            book.EndTransaction(1);
-        });
-        results.push_back({"store_insert/ours/10000", kContacts / seconds, "items_per_second"});
-        seconds = Time([&] {
-            for (int i = 0; i < kSearches; ++i) {
-                CDbRecordset rs;
-                book.SearchContacts(rs, kPrefixes[i % 4]);
-            }
-        });
-        results.push_back({"prefix_search/ours/10000", kSearches / seconds, "items_per_second"});
+    double best[4] = {};
+    for (int round = 0; round < 5; ++round) {
+        TempDir dir;
+        double figures[4] = {};
+        OursOnce(dir.Dir(), figures[0], figures[1]);
+        const std::string plain = dir.Dir() + "plain.db";
+        figures[2] = PlainInsert(BookSchema(dir.Dir()), plain);
+        figures[3] = PlainSearch(plain);
+        for (int i = 0; i < 4; ++i)
+            best[i] = std::max(best[i], figures[i]);
     }
-    PlainStore(results, dir.Dir());
+    results.push_back({"store_insert/ours/10000", best[0], "items_per_second"});
+    results.push_back({"prefix_search/ours/10000", best[1], "items_per_second"});
+    results.push_back({"store_insert/plain_sqlite/10000", best[2], "items_per_second"});
+    results.push_back({"prefix_search/plain_sqlite/10000", best[3], "items_per_second"});
 }
 
 } // namespace

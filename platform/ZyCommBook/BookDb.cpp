@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits.h>
 #include <stdlib.h>
+#include <string>
 
 namespace {
 
@@ -92,7 +93,7 @@ namespace {
 CString SchemaText(CSqlDb& db)
 {
     CString text;
-    CSqlStmt st(db.Handle(), "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_master ORDER BY type, name");
+    CSqlStmt st(db, "SELECT type, name, tbl_name, ifnull(sql, '') FROM sqlite_master ORDER BY type, name");
     while (st.Step())
         text += st.Text(0) + "|" + st.Text(1) + "|" + st.Text(2) + "|" + st.Text(3) + "\n";
     return text;
@@ -111,10 +112,10 @@ bool CBookDb::IsValidBookSchema(CSqlDb& db)
     }();
     if (expected.IsEmpty() || SchemaText(db) != expected)
         return false;
-    CSqlStmt check(db.Handle(), "PRAGMA quick_check");
+    CSqlStmt check(db, "PRAGMA quick_check");
     if (!check.Step() || check.Text(0) != "ok")
         return false;
-    CSqlStmt format(db.Handle(), "SELECT value FROM bookinfo WHERE key = 'format'");
+    CSqlStmt format(db, "SELECT value FROM bookinfo WHERE key = 'format'");
     if (!format.Step() || format.Text(0) != kBookFormat)
         return false;
     return true;
@@ -123,7 +124,7 @@ bool CBookDb::IsValidBookSchema(CSqlDb& db)
 CBookDb::ContentSnapshot CBookDb::TakeSnapshot(CSqlDb& db)
 {
     ContentSnapshot shot;
-    CSqlStmt contacts(db.Handle(), "SELECT " + ContactColumnList() + " FROM contacts");
+    CSqlStmt contacts(db, "SELECT " + ContactColumnList() + " FROM contacts");
     while (contacts.Step()) {
         CString row;
         for (int i = 1; i < BOOK_COLUMN_COUNT; ++i)
@@ -131,7 +132,7 @@ CBookDb::ContentSnapshot CBookDb::TakeSnapshot(CSqlDb& db)
                 row += contacts.Text(i) + "\x1f";
         shot.contacts[static_cast<int>(contacts.Int(IDKEY))] = row;
     }
-    CSqlStmt groups(db.Handle(), "SELECT GROUPNO, GROUPNAME, SORTID, EXPAND FROM groups");
+    CSqlStmt groups(db, "SELECT GROUPNO, GROUPNAME, SORTID, EXPAND FROM groups");
     while (groups.Step())
         shot.groups[static_cast<int>(groups.Int(0))] = groups.Text(1) + "\x1f" + groups.Text(2) + "\x1f" + groups.Text(3);
     return shot;
@@ -186,7 +187,7 @@ bool CBookDb::SelectWhere(CDbRecordset& rs, const char* where, ContactOrder orde
         sql = sql + " WHERE " + where;
     sql += OrderClause(order);
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_book.Handle(), sql);
+    CSqlStmt st(m_book, sql);
     for (size_t i = 0; i < args.size(); ++i)
         st.Bind(static_cast<int>(i) + 1, args[i]);
     return st.Fill(rs) && rs.GetRecordCount() > 0;
@@ -289,16 +290,44 @@ bool CBookDb::SelectContactsByMobile(CDbRecordset& rs, const char* number)
     return SelectWhere(rs, "MOBILE1 = ?1 OR MOBILE2 = ?1", ORDER_NONE, {number});
 }
 
+// The SQL of a column's bound value in a write of fields.
+const char* CBookDb::ValueSql(int column, const std::map<int, CString>& fields)
+{
+    if (column == GROUPNAME && fields.count(GROUPNO))
+        return "ifnull((SELECT GROUPNAME FROM groups WHERE GROUPNO = CAST(? AS INTEGER)), '')";
+    return "?";
+}
+
 void CBookDb::CompleteFields(std::map<int, CString>& fields)
 {
     if (fields.count(NIKENAME))
         fields[PYBM] = CutGbk(MakePinyinCode(fields[NIKENAME]), g_bookColumns[PYBM].size - 1);
     if (fields.count(GROUPNO)) {
-        // Contacts carry their group's name, by which the lists sort.
-        CSqlStmt group(m_book.Handle(), "SELECT GROUPNAME FROM groups WHERE GROUPNO = CAST(? AS INTEGER)");
-        fields[GROUPNAME] = group.Bind(1, fields[GROUPNO]).Step() ? group.Text(0) : CString();
-        fields[GROUPNO].Format("%d", atoi(fields[GROUPNO]));
+        // Contacts carry their group's name, by which the lists sort: the write itself looks it
+        // up by the number bound in its place (ValueSql).
+        fields[GROUPNO] = CString(std::to_string(atoi(fields[GROUPNO])));
+        fields[GROUPNAME] = fields[GROUPNO];
     }
+}
+
+const CString& CBookDb::InsertSql(const std::map<int, CString>& fields)
+{
+    static_assert(BOOK_COLUMN_COUNT <= 64, "a column set is one 64-bit word");
+    uint64_t columns = 0;
+    for (const auto& f : fields)
+        columns |= uint64_t(1) << f.first;
+    CString& sql = m_insertSql[columns];
+    if (sql.IsEmpty()) {
+        CString names, marks;
+        for (const auto& f : fields) {
+            names += names.IsEmpty() ? "" : ", ";
+            names += g_bookColumns[f.first].name;
+            marks += marks.IsEmpty() ? "" : ", ";
+            marks += ValueSql(f.first, fields);
+        }
+        sql = "INSERT INTO contacts(" + names + ") VALUES(" + marks + ")";
+    }
+    return sql;
 }
 
 void CBookDb::ClearNew()
@@ -328,20 +357,14 @@ bool CBookDb::InsertNew(int notify, int, int)
     {
         WriteLock hold(*this);
         FillState& state = ThreadState();
-        std::map<int, CString> fields = state.newFields;
-        state.newFields.clear();
+        std::map<int, CString> fields;
+        fields.swap(state.newFields);
         fields[NIKENAME];  // a new contact always gets its pinyin code, if only the empty one
         CompleteFields(fields);
-        CString names, marks;
-        for (const auto& f : fields) {
-            names += names.IsEmpty() ? "" : ", ";
-            names += g_bookColumns[f.first].name;
-            marks += marks.IsEmpty() ? "?" : ", ?";
-        }
-        CSqlStmt st(m_book.Handle(), "INSERT INTO contacts(" + names + ") VALUES(" + marks + ")");
+        CSqlStmt st(m_book, InsertSql(fields));
         int index = 1;
         for (const auto& f : fields)
-            st.Bind(index++, f.second);
+            st.BindKept(index++, f.second);
         ok = st.Run();
         if (ok) {
             int id = static_cast<int>(m_book.LastInsertId());
@@ -383,7 +406,7 @@ void CBookDb::SetUpdateIntField(int column, int value)
 std::vector<int> CBookDb::IdsOfUid(const char* uidText)
 {
     std::vector<int> ids;
-    CSqlStmt st(m_book.Handle(), "SELECT IDKEY FROM contacts WHERE ZYUID = ? ORDER BY IDKEY");
+    CSqlStmt st(m_book, "SELECT IDKEY FROM contacts WHERE ZYUID = ? ORDER BY IDKEY");
     st.Bind(1, uidText);
     while (st.Step())
         ids.push_back(static_cast<int>(st.Int(0)));
@@ -407,10 +430,11 @@ bool CBookDb::UpdateIds(const std::vector<int>& ids, int notify)
         for (const auto& f : fields) {
             sets += sets.IsEmpty() ? "" : ", ";
             sets += g_bookColumns[f.first].name;
-            sets += " = ?";
+            sets += " = ";
+            sets += ValueSql(f.first, fields);
         }
         for (int id : ids) {
-            CSqlStmt st(m_book.Handle(), "UPDATE contacts SET " + sets + " WHERE IDKEY = ?");
+            CSqlStmt st(m_book, "UPDATE contacts SET " + sets + " WHERE IDKEY = ?");
             int index = 1;
             for (const auto& f : fields)
                 st.Bind(index++, f.second);
@@ -462,7 +486,7 @@ bool CBookDb::DeleteContact(const char* idText, int notify, int)
     bool ok;
     {
         WriteLock hold(*this);
-        CSqlStmt st(m_book.Handle(), "DELETE FROM contacts WHERE IDKEY = ?");
+        CSqlStmt st(m_book, "DELETE FROM contacts WHERE IDKEY = ?");
         ok = st.Bind(1, id).Run() && m_book.Changes() > 0;
         if (ok) {
             OnContentChanged();

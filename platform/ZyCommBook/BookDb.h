@@ -8,6 +8,7 @@
 #include "SqlDb.h"
 #include "zycommon.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -141,9 +142,13 @@ private:
                      const std::vector<CString>& args);
     bool UpdateIds(const std::vector<int>& ids, int notify);
     void CompleteFields(std::map<int, CString>& fields);  // the columns the store keeps itself
+    static const char* ValueSql(int column, const std::map<int, CString>& fields);
+    // The insert of these columns, made once per set of columns (lock held).
+    const CString& InsertSql(const std::map<int, CString>& fields);
     std::vector<int> IdsOfUid(const char* uidText);
 
     std::map<DWORD, FillState> m_fill;
+    std::map<uint64_t, CString> m_insertSql; // by the bits of the columns
     int m_txDepth = 0;
     DWORD m_txThread = 0;
     Notices m_deferred;

@@ -100,6 +100,7 @@ bool CContactDb::Open()
 
 bool CContactDb::OpenFiles()
 {
+    m_marksKnown = false;
     CString folder = GetUserFolder();
     CreateDirectoryA(folder, nullptr);
     CreateDirectoryA(folder + "Data", nullptr);
@@ -130,6 +131,7 @@ void CContactDb::Close()
         ExportBook();
     m_book.Close();
     m_local.Close();
+    m_marksKnown = false;
     ResetBatch();
     m_flushAfterCommit = false;
 }
@@ -145,16 +147,20 @@ void CContactDb::StoreValue(const char* key, const char* value) { m_settings.Ins
 
 CContactDb::Marks CContactDb::ReadMarks()
 {
-    Marks marks;
-    marks.changed = StoredValue(kKeyDirty) == "1";
-    marks.unsaved = StoredValue(kKeyUnsaved) == "1";
-    return marks;
+    if (!m_marksKnown) {
+        m_marks.changed = StoredValue(kKeyDirty) == "1";
+        m_marks.unsaved = StoredValue(kKeyUnsaved) == "1";
+        m_marksKnown = true;
+    }
+    return m_marks;
 }
 
 void CContactDb::WriteMarks(const Marks& marks)
 {
     StoreValue(kKeyDirty, marks.changed ? "1" : "0");
     StoreValue(kKeyUnsaved, marks.unsaved ? "1" : "0");
+    m_marks = marks;
+    m_marksKnown = true;
 }
 
 void CContactDb::MarkUnsaved()
@@ -309,14 +315,14 @@ void CContactDb::OnContentChanged()
 void CContactDb::RaiseVersion()
 {
     // Above the service's copy too, so that other machines take the next upload.
-    CSqlStmt st(m_book.Handle(), "UPDATE bookinfo SET value = max(CAST(value AS INTEGER), ?) + 1 WHERE key = 'version'");
+    CSqlStmt st(m_book, "UPDATE bookinfo SET value = max(CAST(value AS INTEGER), ?) + 1 WHERE key = 'version'");
     st.Bind(1, static_cast<__int64>(m_serverVersion)).Run();
 }
 
 unsigned CContactDb::GetBookVersion()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_book.Handle(), "SELECT value FROM bookinfo WHERE key = 'version'");
+    CSqlStmt st(m_book, "SELECT value FROM bookinfo WHERE key = 'version'");
     return st.Step() ? static_cast<unsigned>(st.Int(0)) : 0;
 }
 
@@ -451,10 +457,10 @@ int CContactDb::AddGroup(const char* name, int expand, int sortId, int notify, i
     Notices out;
     {
         WriteLock hold(*this);
-        CSqlStmt exists(m_book.Handle(), "SELECT 1 FROM groups WHERE GROUPNAME = ?");
+        CSqlStmt exists(m_book, "SELECT 1 FROM groups WHERE GROUPNAME = ?");
         if (exists.Bind(1, cut).Step())
             return -1;
-        CSqlStmt st(m_book.Handle(), "INSERT INTO groups(GROUPNAME, SORTID, EXPAND) VALUES(?, ?, ?)");
+        CSqlStmt st(m_book, "INSERT INTO groups(GROUPNAME, SORTID, EXPAND) VALUES(?, ?, ?)");
         if (!st.Bind(1, cut).BindInt(2, sortId).BindInt(3, expand ? 1 : 0).Run())
             return 0;
         number = static_cast<int>(m_book.LastInsertId());
@@ -472,13 +478,13 @@ bool CContactDb::RenameGroup(int groupNo, const char* name, int notify, int)
     Notices out;
     {
         WriteLock hold(*this);
-        CSqlStmt exists(m_book.Handle(), "SELECT 1 FROM groups WHERE GROUPNAME = ? AND GROUPNO <> ?");
+        CSqlStmt exists(m_book, "SELECT 1 FROM groups WHERE GROUPNAME = ? AND GROUPNO <> ?");
         if (exists.Bind(1, cut).BindInt(2, groupNo).Step())
             return false;
-        CSqlStmt st(m_book.Handle(), "UPDATE groups SET GROUPNAME = ? WHERE GROUPNO = ?");
+        CSqlStmt st(m_book, "UPDATE groups SET GROUPNAME = ? WHERE GROUPNO = ?");
         if (!st.Bind(1, cut).BindInt(2, groupNo).Run() || m_book.Changes() == 0)
             return false;
-        CSqlStmt members(m_book.Handle(), "UPDATE contacts SET GROUPNAME = ? WHERE GROUPNO = ?");
+        CSqlStmt members(m_book, "UPDATE contacts SET GROUPNAME = ? WHERE GROUPNO = ?");
         members.Bind(1, cut).BindInt(2, groupNo).Run();
         GroupChanged(BOOK_GROUP_CHANGED, groupNo, notify, out);
     }
@@ -491,10 +497,10 @@ bool CContactDb::DeleteGroup(int groupNo, int notify, int)
     Notices out;
     {
         WriteLock hold(*this);
-        CSqlStmt st(m_book.Handle(), "DELETE FROM groups WHERE GROUPNO = ?");
+        CSqlStmt st(m_book, "DELETE FROM groups WHERE GROUPNO = ?");
         if (!st.BindInt(1, groupNo).Run() || m_book.Changes() == 0)
             return false;
-        CSqlStmt members(m_book.Handle(), "UPDATE contacts SET GROUPNO = 0, GROUPNAME = '' WHERE GROUPNO = ?");
+        CSqlStmt members(m_book, "UPDATE contacts SET GROUPNO = 0, GROUPNAME = '' WHERE GROUPNO = ?");
         members.BindInt(1, groupNo).Run();
         GroupChanged(BOOK_GROUP_DELETED, groupNo, notify, out);
     }
@@ -505,7 +511,7 @@ bool CContactDb::DeleteGroup(int groupNo, int notify, int)
 bool CContactDb::SetGroupExpand(int groupNo, int collapsed)
 {
     WriteLock hold(*this);
-    CSqlStmt st(m_book.Handle(), "UPDATE groups SET EXPAND = ? WHERE GROUPNO = ?");
+    CSqlStmt st(m_book, "UPDATE groups SET EXPAND = ? WHERE GROUPNO = ?");
     bool ok = st.BindInt(1, collapsed ? 1 : 0).BindInt(2, groupNo).Run() && m_book.Changes() > 0;
     if (ok)
         MarkUnsaved();
@@ -515,7 +521,7 @@ bool CContactDb::SetGroupExpand(int groupNo, int collapsed)
 bool CContactDb::SelectGroups(CDbRecordset& rs, int groupNo)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_book.Handle(),
+    CSqlStmt st(m_book,
                 "SELECT 0 AS IDKEY, GROUPNO, GROUPNAME, SORTID, EXPAND AS expand FROM groups"
                 " WHERE ?1 < 0 OR GROUPNO = ?1 ORDER BY SORTID, GROUPNO");
     return st.BindInt(1, groupNo).Fill(rs) && rs.GetRecordCount() > 0;
@@ -524,7 +530,7 @@ bool CContactDb::SelectGroups(CDbRecordset& rs, int groupNo)
 bool CContactDb::IsMailSeen(const char* id)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_local.Handle(), "SELECT 1 FROM seenmail WHERE id = ?");
+    CSqlStmt st(m_local, "SELECT 1 FROM seenmail WHERE id = ?");
     return st.Bind(1, id).Step();
 }
 
@@ -533,6 +539,6 @@ bool CContactDb::MarkMailSeen(const char* id, const char* text)
     if (!id || !*id)
         return false;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_local.Handle(), "INSERT OR REPLACE INTO seenmail(id, text) VALUES(?, ?)");
+    CSqlStmt st(m_local, "INSERT OR REPLACE INTO seenmail(id, text) VALUES(?, ?)");
     return st.Bind(1, id).Bind(2, text).Run();
 }

@@ -132,6 +132,10 @@ private:
     unsigned m_serverVersion = 0;
     bool m_flushAfterCommit = false;
     Marks m_marksBeforeBatch;
+    // The marks as last read or written while the files are open: the one writer is this
+    // object, so an insert never reads the second file.
+    Marks m_marks;
+    bool m_marksKnown = false;
     BookFileResult m_fileResult = BOOK_FILE_OWN;
     Notices m_fileChanges;  // what the last taken file changed, posted by Reload
     CMsgStore m_messages;

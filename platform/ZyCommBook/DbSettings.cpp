@@ -11,14 +11,14 @@ const char* CDbSettings::Schema()
 bool CDbSettings::Exists(const char* key)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_db.Handle(), "SELECT 1 FROM settings WHERE key = ?");
+    CSqlStmt st(m_db, "SELECT 1 FROM settings WHERE key = ?");
     return st.Bind(1, key).Step();
 }
 
 bool CDbSettings::Get(const char* key, const char* def, int size, char* value, char* extra1, char* extra2)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_db.Handle(), "SELECT value, extra1, extra2 FROM settings WHERE key = ?");
+    CSqlStmt st(m_db, "SELECT value, extra1, extra2 FROM settings WHERE key = ?");
     bool found = st.Bind(1, key).Step();
     CopyGbk(value, size, found ? st.Text(0).GetString() : (def ? def : ""));
     if (found) {
@@ -33,7 +33,7 @@ bool CDbSettings::Insert(const char* key, const char* value, const char* extra1,
     if (!key || !*key)
         return false;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_db.Handle(), "INSERT OR REPLACE INTO settings(key, value, extra1, extra2) VALUES(?, ?, ?, ?)");
+    CSqlStmt st(m_db, "INSERT OR REPLACE INTO settings(key, value, extra1, extra2) VALUES(?, ?, ?, ?)");
     return st.Bind(1, key).Bind(2, value).Bind(3, extra1).Bind(4, extra2).Run();
 }
 
@@ -45,6 +45,6 @@ bool CDbSettings::Update(const char* key, const char* value, const char* extra1,
 bool CDbSettings::Delete(const char* key)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_db.Handle(), "DELETE FROM settings WHERE key = ?");
+    CSqlStmt st(m_db, "DELETE FROM settings WHERE key = ?");
     return st.Bind(1, key).Run();
 }

@@ -73,7 +73,7 @@ bool CGlobalDb::SaveLogin(int usertype, const char* zyuid, const char* loginid, 
         return false;
     }
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_book.Handle(),
+    CSqlStmt st(m_book,
                 "INSERT OR REPLACE INTO logins(usertype, loginid, zyuid, loginpwd, pwdhash, rememberpwd, lasttime, seq)"
                 " VALUES(?, ?, ?, ?, ?, ?, ?, (SELECT ifnull(max(seq), 0) + 1 FROM logins))");
     return st.BindInt(1, usertype)
@@ -89,7 +89,7 @@ bool CGlobalDb::SaveLogin(int usertype, const char* zyuid, const char* loginid, 
 bool CGlobalDb::SelectLoginHistory(CDbRecordset& rs, int usertype, const char* loginid)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_book.Handle(),
+    CSqlStmt st(m_book,
                 "SELECT usertype, zyuid, loginid, loginpwd, rememberpwd, lasttime FROM logins"
                 " WHERE usertype = ?1 AND (?2 = '' OR loginid = ?2) ORDER BY seq DESC");
     st.BindInt(1, usertype).Bind(2, loginid ? loginid : "");
@@ -116,7 +116,7 @@ bool CGlobalDb::CheckLoginPwd(int usertype, const char* loginid, const char* pas
     CString hash;
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        CSqlStmt st(m_book.Handle(), "SELECT pwdhash FROM logins WHERE usertype = ? AND loginid = ?");
+        CSqlStmt st(m_book, "SELECT pwdhash FROM logins WHERE usertype = ? AND loginid = ?");
         if (!st.BindInt(1, usertype).Bind(2, loginid).Step())
             return false;
         hash = st.Text(0);
@@ -126,7 +126,7 @@ bool CGlobalDb::CheckLoginPwd(int usertype, const char* loginid, const char* pas
 
 bool CGlobalDb::FillRegions()
 {
-    CSqlStmt count(m_book.Handle(), "SELECT count(*) FROM nations");
+    CSqlStmt count(m_book, "SELECT count(*) FROM nations");
     if (!count.Step())
         return false;
     if (count.Int(0) > 0)
@@ -135,15 +135,15 @@ bool CGlobalDb::FillRegions()
         return false;
     bool ok = true;
     for (const RegionNation& n : RegionNationList()) {
-        CSqlStmt st(m_book.Handle(), "INSERT INTO nations(national, name) VALUES(?, ?)");
+        CSqlStmt st(m_book, "INSERT INTO nations(national, name) VALUES(?, ?)");
         ok = ok && st.BindInt(1, n.code).Bind(2, n.name).Run();
     }
     for (const RegionProvince& p : RegionProvinceList()) {
-        CSqlStmt st(m_book.Handle(), "INSERT INTO provinces(national, province, name) VALUES(?, ?, ?)");
+        CSqlStmt st(m_book, "INSERT INTO provinces(national, province, name) VALUES(?, ?, ?)");
         ok = ok && st.BindInt(1, p.nation).BindInt(2, p.code).Bind(3, p.name).Run();
         int city = 0;
         for (const char* const* name = p.cities; *name; ++name) {
-            CSqlStmt c(m_book.Handle(), "INSERT INTO cities(national, province, city, name) VALUES(?, ?, ?, ?)");
+            CSqlStmt c(m_book, "INSERT INTO cities(national, province, city, name) VALUES(?, ?, ?, ?)");
             ok = ok && c.BindInt(1, p.nation).BindInt(2, p.code).BindInt(3, ++city).Bind(4, *name).Run();
         }
     }
@@ -157,7 +157,7 @@ bool CGlobalDb::FillRegions()
 bool CGlobalDb::SelectNations(CDbRecordset& rs)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_book.Handle(), "SELECT name, national FROM nations ORDER BY national");
+    CSqlStmt st(m_book, "SELECT name, national FROM nations ORDER BY national");
     return st.Fill(rs) && rs.GetRecordCount() > 0;
 }
 
@@ -169,7 +169,7 @@ bool CGlobalDb::SelectProvinces(CDbRecordset& rs, const char* nation)
         return false;
     }
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_book.Handle(), "SELECT name, province FROM provinces WHERE national = ? ORDER BY province");
+    CSqlStmt st(m_book, "SELECT name, province FROM provinces WHERE national = ? ORDER BY province");
     return st.BindInt(1, n).Fill(rs) && rs.GetRecordCount() > 0;
 }
 
@@ -181,7 +181,7 @@ bool CGlobalDb::SelectCities(CDbRecordset& rs, const char* nation, const char* p
         return false;
     }
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_book.Handle(),
+    CSqlStmt st(m_book,
                 "SELECT name, city FROM cities WHERE national = ? AND province = ? ORDER BY city");
     return st.BindInt(1, n).BindInt(2, p).Fill(rs) && rs.GetRecordCount() > 0;
 }
@@ -193,7 +193,7 @@ bool CGlobalDb::LookupRegion(const char* code, char* nation, char* province, cha
               ParseCodePart(CString(code + 3, 2), 2, &p) && ParseCodePart(CString(code + 5, 2), 2, &c);
     if (ok) {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        CSqlStmt st(m_book.Handle(),
+        CSqlStmt st(m_book,
                     "SELECT n.name, p.name, c.name FROM cities c JOIN provinces p ON p.national = c.national"
                     " AND p.province = c.province JOIN nations n ON n.national = c.national"
                     " WHERE c.national = ? AND c.province = ? AND c.city = ?");

@@ -46,7 +46,7 @@ bool CMsgStore::AddMessage(int, int flag, const char* peer, const char* peerName
         return false;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     bool received = flag == FLAG_RECEIVED;
-    CSqlStmt st(m_db.Handle(), "INSERT INTO messages(owner, peer, flag, fromid, fromname, peername, dt, content)"
+    CSqlStmt st(m_db, "INSERT INTO messages(owner, peer, flag, fromid, fromname, peername, dt, content)"
                                " VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     return st.Bind(1, m_owner)
         .Bind(2, peer)
@@ -66,7 +66,7 @@ bool CMsgStore::SelectMessages(CDbRecordset& rs, int, const char* peer, int coun
     CString sql = "SELECT lsh, flag, fromid, fromname, dt, content, peer, peername FROM"
                   " (SELECT * FROM messages WHERE owner = ? AND peer = ? ORDER BY lsh DESC LIMIT ?)";
     sql += ascending ? " ORDER BY lsh" : " ORDER BY lsh DESC";
-    CSqlStmt st(m_db.Handle(), sql);
+    CSqlStmt st(m_db, sql);
     st.Bind(1, m_owner).Bind(2, peer).BindInt(3, count < 0 ? -1 : count);
     return st.Fill(rs) && rs.GetRecordCount() > 0;
 }
@@ -84,14 +84,14 @@ bool CTipStore::AddType(const char* typeText)
     if (!ParseDecimal(typeText, &type) || type < 0)
         return false;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_db.Handle(), "INSERT OR IGNORE INTO tips(type) VALUES(?)");
+    CSqlStmt st(m_db, "INSERT OR IGNORE INTO tips(type) VALUES(?)");
     return st.Bind(1, type).Run();
 }
 
 bool CTipStore::SelectType(CDbRecordset& rs, unsigned type)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    CSqlStmt st(m_db.Handle(),
+    CSqlStmt st(m_db,
                 "SELECT type, used, refused, allwaysrefuesd, lasttip, timeoutused FROM tips WHERE type = ?");
     return st.Bind(1, static_cast<__int64>(type)).Fill(rs) && rs.GetRecordCount() > 0;
 }
@@ -101,7 +101,7 @@ bool CTipStore::SetValue(unsigned type, const char* column, __int64 value)
     for (const char* name : kTipCounters) {
         if (column && strcmp(column, name) == 0) {
             std::lock_guard<std::recursive_mutex> hold(m_lock);
-            CSqlStmt st(m_db.Handle(), CString("UPDATE tips SET ") + name + " = ? WHERE type = ?");
+            CSqlStmt st(m_db, CString("UPDATE tips SET ") + name + " = ? WHERE type = ?");
             return st.Bind(1, value).Bind(2, static_cast<__int64>(type)).Run() && m_db.Changes() > 0;
         }
     }

@@ -51,11 +51,33 @@ CSqlStmt::CSqlStmt(sqlite3* db, const char* sql)
         m_stmt = nullptr;
 }
 
-CSqlStmt::~CSqlStmt() { sqlite3_finalize(m_stmt); }
+CSqlStmt::CSqlStmt(CSqlDb& db, const char* sql)
+{
+    m_stmt = db.Borrow(sql);
+    if (m_stmt)
+        m_cache = &db;
+    else if (!db.Handle() || sqlite3_prepare_v2(db.Handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+        m_stmt = nullptr;
+}
+
+CSqlStmt::~CSqlStmt()
+{
+    if (m_cache)
+        m_cache->GiveBack(m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+}
 
 CSqlStmt& CSqlStmt::Bind(int index, const char* text)
 {
     if (m_stmt && sqlite3_bind_text(m_stmt, index, text ? text : "", -1, SQLITE_TRANSIENT) != SQLITE_OK)
+        m_ok = false;
+    return *this;
+}
+
+CSqlStmt& CSqlStmt::BindKept(int index, const CString& text)
+{
+    if (m_stmt && sqlite3_bind_text(m_stmt, index, text, text.GetLength(), SQLITE_STATIC) != SQLITE_OK)
         m_ok = false;
     return *this;
 }
@@ -125,6 +147,49 @@ bool CSqlStmt::Fill(CDbRecordset& rs)
 
 CSqlDb::~CSqlDb() { Close(); }
 
+sqlite3_stmt* CSqlDb::Borrow(const char* sql)
+{
+    if (!m_db || !sql)
+        return nullptr;
+    std::lock_guard<std::mutex> hold(m_cacheLock);
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (m_cache.size() >= MAX_CACHED || sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK || !stmt)
+            return nullptr;
+        it = m_cache.emplace(sql, Cached{stmt, false}).first;
+    }
+    if (it->second.inUse)
+        return nullptr;
+    it->second.inUse = true;
+    return it->second.stmt;
+}
+
+void CSqlDb::GiveBack(sqlite3_stmt* stmt)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_cacheLock);
+        for (auto& entry : m_cache)
+            if (entry.second.stmt == stmt) {
+                sqlite3_reset(stmt);
+                sqlite3_clear_bindings(stmt);
+                entry.second.inUse = false;
+                return;
+            }
+    }
+    // The connection was closed while the statement ran: it was left out of the cache.
+    sqlite3_finalize(stmt);
+}
+
+void CSqlDb::FinalizeCache()
+{
+    std::lock_guard<std::mutex> hold(m_cacheLock);
+    for (auto& entry : m_cache)
+        if (!entry.second.inUse)
+            sqlite3_finalize(entry.second.stmt);
+    m_cache.clear();
+}
+
 bool CSqlDb::Open(const char* path, bool readOnly)
 {
     Close();
@@ -141,6 +206,7 @@ bool CSqlDb::Open(const char* path, bool readOnly)
 
 void CSqlDb::Close()
 {
+    FinalizeCache();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -171,14 +237,14 @@ bool CSqlDb::CopyFrom(CSqlDb& from)
 
 bool CSqlDb::HasTable(const char* name)
 {
-    CSqlStmt st(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    CSqlStmt st(*this, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
     return st.Bind(1, name).Step();
 }
 
 std::vector<CString> CSqlDb::TableColumns(const char* name)
 {
     std::vector<CString> columns;
-    CSqlStmt st(m_db, "SELECT name FROM pragma_table_info(?)");
+    CSqlStmt st(*this, "SELECT name FROM pragma_table_info(?)");
     st.Bind(1, name);
     while (st.Step())
         columns.push_back(st.Text(0));

@@ -151,10 +151,15 @@ TEST_F(BookFixture, GroupsRefuseDuplicateNamesAndTakeTheirContactsAlong)
     book.ClearUpdate();
     book.SetUpdateIntField(GROUPNO, work);
     ASSERT_TRUE(book.UpdateByKey(Text(b), 1));
+    int c = Add({{NIKENAME, "C"}, {GROUPNO, "99"}});
 
     CDbRecordset rs;
     ASSERT_TRUE(book.SelectContactById(rs, a));
     EXPECT_EQ("朋友", rs.GetField(GROUPNAME));
+    ASSERT_TRUE(book.SelectContactById(rs, b));
+    EXPECT_EQ("同事", rs.GetField(GROUPNAME));
+    ASSERT_TRUE(book.SelectContactById(rs, c));
+    EXPECT_EQ("", rs.GetField(GROUPNAME)) << "a group number without a group has no name";
     ASSERT_TRUE(book.RenameGroup(friends, "老朋友", 1, 1));
     ASSERT_TRUE(book.SelectContactsInGroup(rs, friends));
     EXPECT_EQ("老朋友", rs.GetField(GROUPNAME));
