@@ -20,6 +20,7 @@ SignedInSession::~SignedInSession()
     session.DeleteGlobalDb();
     session.m_nLoginState = LOGIN_STATE_OFFLINE;
     session.m_ownProfile = OwnProfile{};
+    session.m_strPhotoKey.Empty();
     m_service.Stop();
 }
 
