@@ -15,35 +15,18 @@
 namespace {
 
 const size_t kMaxBuffered = 256 * 1024; // bytes queued towards one connection before reading stops
-const unsigned short kReplyType = 64;
-
-unsigned long long ReadBig(const unsigned char* p, int bytes)
-{
-    unsigned long long v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = v << 8 | p[i];
-    return v;
-}
-
-void PutBig(std::string& out, unsigned long long v, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 // The relay's reply: 20 bytes, or 24 with the call ports or the book's size.
-std::string Reply(int mode, int status, bool withValue = false, unsigned value = 0)
+std::string Reply(int mode, int status, unsigned value = 0)
 {
-    std::string r = "TS";
-    PutBig(r, kReplyType, 2);
-    PutBig(r, 0, 4);
-    PutBig(r, TRANS_REPLY_SIZE, 4);
-    PutBig(r, 0, 4);
-    PutBig(r, static_cast<unsigned>(mode), 2);
-    PutBig(r, static_cast<unsigned>(status), 2);
-    if (withValue)
-        PutBig(r, value, 4);
-    return r;
+    TransReplyHeader reply;
+    reply.mode = static_cast<unsigned short>(mode);
+    reply.status = static_cast<unsigned short>(status);
+    reply.portP = static_cast<unsigned short>(value >> 16);
+    reply.portQ = static_cast<unsigned short>(value);
+    reply.size = value;
+    unsigned char bytes[TRANS_REPLY_WITH_VALUE_SIZE];
+    return std::string(reinterpret_cast<const char*>(bytes), BuildTransReply(reply, bytes));
 }
 
 void SetNonBlocking(SOCKET s)
@@ -299,11 +282,12 @@ void CServiceRelay::TakeBytes(Connection& c, const char* data, int n)
 
 void CServiceRelay::OnRequest(Connection& c)
 {
-    const unsigned char* r = reinterpret_cast<const unsigned char*>(c.in.data());
-    const int mode = static_cast<int>(ReadBig(r + 16, 2));
-    const unsigned __int64 own = ReadBig(r + 18, 8), other = ReadBig(r + 26, 8);
-    const unsigned key = static_cast<unsigned>(ReadBig(r + 34, 4));
-    Ticket* ticket = memcmp(r, "TS", 2) == 0 && ReadBig(r + 8, 4) == TRANS_REQUEST_SIZE ? FindTicket(key) : nullptr;
+    TransRequestHeader request;
+    const bool whole = ParseTransRequest(reinterpret_cast<const unsigned char*>(c.in.data()), c.in.size(), &request);
+    const int mode = request.mode;
+    const unsigned __int64 own = request.ownUid, other = request.other;
+    const unsigned key = request.sessionKey;
+    Ticket* ticket = whole ? FindTicket(key) : nullptr;
     int side = -1;
     if (ticket && ticket->t.mode == mode) {
         const RelayTicket& t = ticket->t;
@@ -353,7 +337,7 @@ void CServiceRelay::Pair(Ticket& ticket)
     const bool call = ticket.t.mode == RELAY_CALL;
     const unsigned ports = call ? static_cast<unsigned>(ticket.call->port[0]) << 16 | ticket.call->port[1] : 0;
     for (Connection* c : {&a, &b}) {
-        c->out += Reply(ticket.t.mode, status, call, ports);
+        c->out += Reply(ticket.t.mode, status, ports);
         c->state = Connection::FORWARD;
         c->closing = status != 0;
     }
@@ -376,12 +360,12 @@ void CServiceRelay::StartAlone(Connection& c, Ticket& ticket)
         if (c.file && fseek(c.file, 0, SEEK_END) == 0)
             size = ftell(c.file);
         if (size <= 0) {
-            c.out += Reply(mode, 1, true, 0);
+            c.out += Reply(mode, 1);
             c.closing = true;
             return;
         }
         fseek(c.file, 0, SEEK_SET);
-        c.out += Reply(mode, 0, true, static_cast<unsigned>(size));
+        c.out += Reply(mode, 0, static_cast<unsigned>(size));
         c.limit = static_cast<unsigned>(size);
         c.state = Connection::SOURCE;
         Refill(c);

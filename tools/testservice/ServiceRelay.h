@@ -15,9 +15,14 @@
 #include <string>
 #include <thread>
 
-enum RelayMode { RELAY_FILE = 1, RELAY_CALL = 2, RELAY_BOOK_UPLOAD = 3, RELAY_BOOK_DOWNLOAD = 4 };
+#include "TransWire.h"
 
-enum { TRANS_REQUEST_SIZE = 38, TRANS_REPLY_SIZE = 20, TRANS_REPLY_WITH_VALUE_SIZE = 24 };
+enum RelayMode {
+    RELAY_FILE = TRANS_MODE_FILE,
+    RELAY_CALL = TRANS_MODE_PHONE,
+    RELAY_BOOK_UPLOAD = TRANS_MODE_BOOK_UPLOAD,
+    RELAY_BOOK_DOWNLOAD = TRANS_MODE_BOOK_DOWNLOAD,
+};
 
 struct RelayTicket {
     int mode = RELAY_FILE;
