@@ -17,17 +17,23 @@ unsigned long long GetBig(const unsigned char* in, int bytes)
     return value;
 }
 
+// Magic, type, reserved, length, reserved, mode: the start both headers share.
+void PutHeaderStart(unsigned char*& out, unsigned type, unsigned length, unsigned mode)
+{
+    *out++ = 'T';
+    *out++ = 'S';
+    PutBig(out, type, 2);
+    PutBig(out, 0, 4);
+    PutBig(out, length, 4);
+    PutBig(out, 0, 4);
+    PutBig(out, mode, 2);
+}
+
 } // namespace
 
 void BuildTransRequest(const TransRequestHeader& request, unsigned char* out)
 {
-    *out++ = 'T';
-    *out++ = 'S';
-    PutBig(out, request.type, 2);
-    PutBig(out, 0, 4);
-    PutBig(out, TRANS_REQUEST_SIZE, 4);
-    PutBig(out, 0, 4);
-    PutBig(out, request.mode, 2);
+    PutHeaderStart(out, request.type, TRANS_REQUEST_SIZE, request.mode);
     PutBig(out, request.ownUid, 8);
     PutBig(out, request.other, 8);
     PutBig(out, request.sessionKey, 4);
@@ -61,13 +67,7 @@ size_t BuildTransReply(const TransReplyHeader& reply, unsigned char* out)
     const size_t size = TransReplySize(reply.mode);
     if (size == 0)
         return 0;
-    *out++ = 'T';
-    *out++ = 'S';
-    PutBig(out, reply.type, 2);
-    PutBig(out, 0, 4);
-    PutBig(out, TRANS_REPLY_SIZE, 4);
-    PutBig(out, 0, 4);
-    PutBig(out, reply.mode, 2);
+    PutHeaderStart(out, reply.type, TRANS_REPLY_SIZE, reply.mode);
     PutBig(out, reply.status, 2);
     if (reply.mode == TRANS_MODE_PHONE) {
         PutBig(out, reply.portP, 2);

@@ -30,6 +30,23 @@ protected:
         return relay.Issue(t);
     }
 
+    // A file from A (sender) to B (receiver, taking length bytes), registered in both engines;
+    // returns the sending session.
+    CTransFileSession* StartFile(const GUID& key, const std::string& source, const std::string& target, DWORD length)
+    {
+        const unsigned sessionKey = Ticket(RELAY_FILE);
+        auto* out = new CTransFileSession(key, sessionKey, kUserA, kUserB);
+        Prepare(out, TRANS_MODE_FILE, relay.Port());
+        EXPECT_EQ(0, out->OpenFile(source.c_str(), TRANS_SEND));
+        auto* in = new CTransFileSession(key, sessionKey, kUserB, kUserA);
+        Prepare(in, TRANS_MODE_FILE, relay.Port());
+        EXPECT_EQ(0, in->OpenFile(target.c_str(), TRANS_RECEIVE));
+        in->SetReceiveLength(length);
+        EXPECT_EQ(0, sender.Add(out, 3));
+        EXPECT_EQ(0, receiver.Add(in, 3));
+        return out;
+    }
+
     template <class Session>
     void Prepare(Session* session, int mode, WORD port)
     {
@@ -65,17 +82,7 @@ TEST_F(TransferTest, FileArrivesWholeInEveryChunkPhase)
         const std::string source = dir.File("source.bin"), target = dir.File("target.bin");
         ASSERT_TRUE(WriteWholeFile(source, data));
         ASSERT_TRUE(WriteWholeFile(target, std::string(row.size + 5000, 'x'))); // longer than what comes
-        const unsigned sessionKey = Ticket(RELAY_FILE);
-
-        auto* out = new CTransFileSession(key, sessionKey, kUserA, kUserB);
-        Prepare(out, TRANS_MODE_FILE, relay.Port());
-        ASSERT_EQ(0, out->OpenFile(source.c_str(), TRANS_SEND));
-        auto* in = new CTransFileSession(key, sessionKey, kUserB, kUserA);
-        Prepare(in, TRANS_MODE_FILE, relay.Port());
-        ASSERT_EQ(0, in->OpenFile(target.c_str(), TRANS_RECEIVE));
-        in->SetReceiveLength(static_cast<DWORD>(row.size));
-        ASSERT_EQ(0, sender.Add(out, 3));
-        ASSERT_EQ(0, receiver.Add(in, 3));
+        CTransFileSession* out = StartFile(key, source, target, static_cast<DWORD>(row.size));
 
         int peak = 0;
         bool shrank = false;
@@ -117,16 +124,7 @@ TEST_F(TransferTest, ReceiverEndsAtTheOfferedLengthWhenTheFileIsLonger)
     const std::string data = Pattern(50000, 9);
     const std::string source = dir.File("long.bin"), target = dir.File("short.bin");
     ASSERT_TRUE(WriteWholeFile(source, data));
-    const unsigned sessionKey = Ticket(RELAY_FILE);
-    auto* out = new CTransFileSession(key, sessionKey, kUserA, kUserB);
-    Prepare(out, TRANS_MODE_FILE, relay.Port());
-    ASSERT_EQ(0, out->OpenFile(source.c_str(), TRANS_SEND));
-    auto* in = new CTransFileSession(key, sessionKey, kUserB, kUserA);
-    Prepare(in, TRANS_MODE_FILE, relay.Port());
-    ASSERT_EQ(0, in->OpenFile(target.c_str(), TRANS_RECEIVE));
-    in->SetReceiveLength(30000);
-    ASSERT_EQ(0, sender.Add(out, 3));
-    ASSERT_EQ(0, receiver.Add(in, 3));
+    StartFile(key, source, target, 30000);
 
     ASSERT_TRUE(Drive({&sender, &receiver}, [&] { return StateOf(receiver, key) & TRANS_FLAG_COMPLETE; }));
     EXPECT_EQ(30000u, StatsOf(receiver, key).offset);
