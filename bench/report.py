@@ -17,6 +17,8 @@ PAIRS = [
     ("md5", "ours", "openssl", 1 / 1.5),
     ("trim_right", "ours", "plain", None),
     ("find", "ours", "plain", None),
+    ("relay_transfer", "engine", "plain_tcp", None),
+    ("relay_transfer", "engine", "schedule_ceiling", None),
 ]
 
 
@@ -37,8 +39,10 @@ def rows(figures):
     sizes = sorted({name.rsplit("/", 1)[1] for _, name in figures}, key=int)
     for figure, ours, reference, goal in PAIRS:
         for size in sizes:
-            ref = figures.get(("native", f"{figure}/{reference}/{size}"))
             for source in ("native", "wine"):
+                # A reference measured in the same run of the same build counts first.
+                ref = figures.get((source, f"{figure}/{reference}/{size}")) or figures.get(
+                    ("native", f"{figure}/{reference}/{size}"))
                 mine = figures.get((source, f"{figure}/{ours}/{size}"))
                 if mine is None or ref is None:
                     continue

@@ -1,5 +1,6 @@
 // A small timing harness of ours for the Windows build: each case runs until it has taken a
 // fifth of a second, and its throughput is printed as JSON in the shape of Google Benchmark's.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <sqlite3.h>
@@ -8,11 +9,15 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Cipher.h"
 #include "Md5.h"
+#include "ServiceRelay.h"
 #include "TempDir.h"
+#include "TransFileSession.h"
+#include "TransManager.h"
 #include "ZyCommBook.h"
 
 namespace {
@@ -215,6 +220,105 @@ void Store(std::vector<Result>& results)
     results.push_back({"prefix_search/plain_sqlite/10000", best[3], "items_per_second"});
 }
 
+const DWORD kTransferBytes = 64u << 20;
+
+// One 64 MiB file from one user's engine to another's through the local relay, each engine on
+// its own worker, from the adds until the receiver has it whole.
+double EngineTransfer(const std::string& folder)
+{
+    const std::string source = folder + "source.bin", target = folder + "target.bin";
+    std::string block(1 << 20, '\0');
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>(i * 131 >> 3);
+    FILE* f = fopen(source.c_str(), "wb");
+    for (DWORD i = 0; f && i < kTransferBytes / block.size(); ++i)
+        fwrite(block.data(), 1, block.size(), f);
+    if (!f || fclose(f) != 0)
+        return 0;
+    CServiceRelay relay;
+    if (!relay.Start())
+        return 0;
+    RelayTicket ticket;
+    ticket.asker = 10000;
+    ticket.peer = 10001;
+    const unsigned sessionKey = relay.Issue(ticket);
+    GUID key = {};
+    key.Data1 = 0x64;
+    CTransManager sending, receiving;
+    auto* out = new CTransFileSession(key, sessionKey, 10000, 10001);
+    auto* in = new CTransFileSession(key, sessionKey, 10001, 10000);
+    for (CTransFileSession* s : {out, in}) {
+        s->SetProto(TRANS_ROLE_INITIATOR, TRANS_TYPE_REQUEST, TRANS_MODE_FILE);
+        s->SetPeerAddrs(htonl(INADDR_LOOPBACK), relay.Port());
+    }
+    in->SetReceiveLength(kTransferBytes);
+    if (out->OpenFile(source.c_str(), TRANS_SEND) != 0 || in->OpenFile(target.c_str(), TRANS_RECEIVE) != 0) {
+        delete out;
+        delete in;
+        return 0;
+    }
+    const double seconds = Time([&] {
+        sending.Add(out, 3);
+        receiving.Add(in, 3);
+        TransStats stats = {};
+        const DWORD start = GetTickCount();
+        while (receiving.GetStats(key, &stats) == 0 && stats.state <= TRANS_DATA && GetTickCount() - start < 120000)
+            Sleep(1);
+    });
+    TransStats stats = {};
+    receiving.GetStats(key, &stats);
+    return stats.offset == kTransferBytes ? kTransferBytes / seconds : 0;
+}
+
+// The same bytes from memory over one plain loopback TCP connection, 64 KiB per send.
+double PlainTcpCopy()
+{
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof(a);
+    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    listen(listener, 1);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+    SOCKET writer = socket(AF_INET, SOCK_STREAM, 0);
+    connect(writer, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    SOCKET reader = accept(listener, nullptr, nullptr);
+    closesocket(listener);
+    std::vector<char> chunk(65536, 'x'), in(65536);
+    DWORD got = 0;
+    const double seconds = Time([&] {
+        std::thread sender([&] {
+            for (DWORD sent = 0; sent < kTransferBytes;) {
+                const int n = send(writer, chunk.data(), static_cast<int>(chunk.size()), 0);
+                if (n <= 0)
+                    break;
+                sent += static_cast<DWORD>(n);
+            }
+        });
+        while (got < kTransferBytes) {
+            const int n = recv(reader, in.data(), static_cast<int>(in.size()), 0);
+            if (n <= 0)
+                break;
+            got += static_cast<DWORD>(n);
+        }
+        sender.join();
+    });
+    closesocket(writer);
+    closesocket(reader);
+    return got >= kTransferBytes ? kTransferBytes / seconds : 0;
+}
+
+void Transfer(std::vector<Result>& results)
+{
+    TempDir dir;
+    const std::string size = "/" + std::to_string(kTransferBytes);
+    results.push_back({"relay_transfer/engine" + size, EngineTransfer(dir.Dir())});
+    results.push_back({"relay_transfer/plain_tcp" + size, PlainTcpCopy()});
+    // What the worker's schedule allows a sending session at most: one 32 KiB chunk per 4 ms pass.
+    results.push_back({"relay_transfer/schedule_ceiling" + size, 32768.0 * 1000 / CTransRegistry::PASS_PAUSE_MS});
+}
+
 } // namespace
 
 int main()
@@ -224,6 +328,7 @@ int main()
     Cipher(results, true, "ours_instructions");
     Digest(results);
     Store(results);
+    Transfer(results);
     std::printf("{\"benchmarks\": [\n");
     for (size_t i = 0; i < results.size(); ++i)
         std::printf("  {\"name\": \"%s\", \"%s\": %.0f}%s\n", results[i].name.c_str(), results[i].unit,
