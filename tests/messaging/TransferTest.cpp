@@ -102,6 +102,9 @@ TEST_F(TransferTest, FileArrivesWholeInEveryChunkPhase)
             return StateOf(sender, key) > TRANS_DATA && StateOf(receiver, key) > TRANS_DATA;
         }));
         EXPECT_EQ(TRANS_FLAG_COMPLETE | TRANS_DATA, StateOf(sender, key));
+        for (int i = 0; i < 10; ++i)
+            sender.PollAll();
+        EXPECT_EQ(TRANS_REQUEST_SIZE + row.size, out->BytesSent()) << "nothing more once complete";
         const TransStats got = StatsOf(receiver, key);
         EXPECT_EQ(TRANS_FLAG_COMPLETE | TRANS_DATA, got.state);
         EXPECT_EQ(row.size, got.offset);
@@ -212,5 +215,26 @@ TEST_F(TransferTest, RelayRefusalsEndInABadHandshake)
         ASSERT_TRUE(Drive({&sender}, [&] { return !(StateOf(sender, key) <= TRANS_HANDSHAKE); })) << row.why;
         EXPECT_EQ(TRANS_BAD_HANDSHAKE, StateOf(sender, key)) << row.why;
         EXPECT_EQ(INVALID_SOCKET, s->GetSocket()) << row.why;
+    }
+}
+
+TEST_F(TransferTest, FilesThatCannotBeTransferredFailToOpen)
+{
+    const std::string empty = dir.File("empty.bin");
+    ASSERT_TRUE(WriteWholeFile(empty, ""));
+    const struct {
+        const char* what;
+        std::string path;
+        int direction;
+    } rows[] = {
+        {"an empty file to send", empty, TRANS_SEND},
+        {"a missing file to send", dir.File("missing.bin"), TRANS_SEND},
+        {"a file in a missing folder to receive", dir.File("no\\such\\in.bin"), TRANS_RECEIVE},
+    };
+    for (const auto& row : rows) {
+        CTransFileSession file(TestKey(1), 1, kUserA, kUserB);
+        EXPECT_EQ(-1, file.OpenFile(row.path.c_str(), row.direction)) << row.what;
+        CTransBookSession book(TestKey(2), 1, kUserA);
+        EXPECT_EQ(-1, book.OpenFile(row.path.c_str(), 1, row.direction)) << row.what;
     }
 }
