@@ -115,13 +115,14 @@ TEST_F(RelayTest, AnUnpairedConnectionIsClosedWhenThePeerNeverComes)
     const unsigned key = Ticket(RELAY_FILE);
     RelaySocket a(relay.Port());
     ASSERT_TRUE(a.Send(TransRequest(RELAY_FILE, kA, kB, key)));
-    ASSERT_TRUE(CTestService::WaitFor([&] { return relay.OpenConnections() == 1; }));
+    ASSERT_TRUE(CTestService::WaitFor([&] { return relay.WaitingForPeer() == 1; }));
     clock.Advance(CServiceRelay::PAIR_WAIT_MS - 1000);
     const long reads = clock.Reads();
     ASSERT_TRUE(CTestService::WaitFor([&] { return clock.Reads() >= reads + 2; })); // the relay has looked
     EXPECT_EQ(1u, relay.OpenConnections());
     clock.Advance(2000);
     EXPECT_TRUE(a.ClosedByRelay());
+    EXPECT_EQ(0u, relay.WaitingForPeer());
 }
 
 TEST_F(RelayTest, ACallGetsTwoUdpPortsThatCarryDatagramsBetweenTheCallers)

@@ -101,7 +101,7 @@ struct CServiceRelay::Connection {
     bool dead = false;
 };
 
-CServiceRelay::CServiceRelay() : m_listener(INVALID_SOCKET), m_port(0), m_running(false), m_paired(0), m_open(0) {}
+CServiceRelay::CServiceRelay() : m_listener(INVALID_SOCKET), m_port(0), m_running(false), m_paired(0), m_open(0), m_waiting(0) {}
 
 CServiceRelay::~CServiceRelay() { Stop(); }
 
@@ -317,6 +317,7 @@ void CServiceRelay::OnRequest(Connection& c)
     else {
         c.state = Connection::WAITING;
         c.since = ZyTickCount();
+        ++m_waiting;
     }
 }
 
@@ -337,6 +338,8 @@ void CServiceRelay::Pair(Ticket& ticket)
     const bool call = ticket.t.mode == RELAY_CALL;
     const unsigned ports = call ? static_cast<unsigned>(ticket.call->port[0]) << 16 | ticket.call->port[1] : 0;
     for (Connection* c : {&a, &b}) {
+        if (c->state == Connection::WAITING)
+            --m_waiting;
         c->out += Reply(ticket.t.mode, status, ports);
         c->state = Connection::FORWARD;
         c->closing = status != 0;
@@ -455,6 +458,8 @@ void CServiceRelay::Close(Connection& c)
     c.dead = true;
     closesocket(c.socket);
     --m_open;
+    if (c.state == Connection::WAITING)
+        --m_waiting;
     if (c.file) {
         fclose(c.file);
         c.file = nullptr;

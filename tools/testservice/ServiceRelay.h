@@ -57,8 +57,9 @@ public:
 
     // A fresh session key for the ticket (never 0).
     unsigned Issue(const RelayTicket& ticket);
-    // Observing: connections open now, sessions paired so far.
+    // Observing: connections open now, those waiting for their peer, sessions paired so far.
     size_t OpenConnections() const;
+    size_t WaitingForPeer() const { return m_waiting; }
     size_t PairedSessions() const { return m_paired; }
 
 private:
@@ -91,4 +92,5 @@ private:
     std::map<unsigned, std::shared_ptr<Ticket>> m_tickets;
     std::list<std::unique_ptr<Connection>> m_connections;
     std::atomic<size_t> m_open;
+    std::atomic<size_t> m_waiting;
 };

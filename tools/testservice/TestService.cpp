@@ -22,6 +22,7 @@ const int kLoginOk = 0, kNoSuchUser = SERVICE_LOGIN_NO_SUCH_USER, kBadPassword =
 const int kQueryPresence = 1, kQueryOwnCard = 8;
 const unsigned kPeerLifeMs = 300000; // an address that never signed in is forgotten
 const unsigned kMaxOfferedFile = 64 * 1024 * 1024;
+const int kSocketBuffer = 4 * 1024 * 1024;
 const char kRelayAddress[] = "2130706433"; // 127.0.0.1 as one number, first octet most significant
 
 SOCKET BindLoopback(unsigned short port, unsigned short* bound)
@@ -41,6 +42,12 @@ SOCKET BindLoopback(unsigned short port, unsigned short* bound)
         return INVALID_SOCKET;
     }
     *bound = ntohs(address.sin_port);
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    // Many clients at once: room for a burst of datagrams while one is being handled.
+    int room = kSocketBuffer;
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&room), sizeof(room));
+    setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&room), sizeof(room));
     return s;
 }
 
@@ -290,6 +297,7 @@ void CTestService::Stop()
 void CTestService::Loop()
 {
     uint8_t buffer[PACKET_MAX];
+    unsigned lastSweep = ZyTickCount();
     while (m_running) {
         fd_set readable;
         FD_ZERO(&readable);
@@ -302,15 +310,23 @@ void CTestService::Loop()
             for (const auto& s : servers) {
                 if (!FD_ISSET(s.socket, &readable))
                     continue;
-                sockaddr_in from;
-                int fromLength = sizeof(from);
-                int n = recvfrom(s.socket, reinterpret_cast<char*>(buffer), sizeof(buffer), 0,
-                                 reinterpret_cast<sockaddr*>(&from), &fromLength);
-                if (n > 0)
-                    Handle(s.server, buffer, n, from);
+                // Everything waiting is read at once: a burst must not overflow the socket's buffer.
+                for (int i = 0; i < DRAIN_MAX; ++i) {
+                    sockaddr_in from;
+                    int fromLength = sizeof(from);
+                    int n = recvfrom(s.socket, reinterpret_cast<char*>(buffer), sizeof(buffer), 0,
+                                     reinterpret_cast<sockaddr*>(&from), &fromLength);
+                    if (n == SOCKET_ERROR && WSAGetLastError() != WSAECONNRESET)
+                        break;
+                    if (n > 0)
+                        Handle(s.server, buffer, n, from);
+                }
             }
         }
-        Sweep();
+        if (ZyTickCount() - lastSweep >= SWEEP_MS) {
+            lastSweep = ZyTickCount();
+            Sweep();
+        }
     }
 }
 
@@ -391,8 +407,9 @@ void CTestService::Handle(ServiceRequest::Server server, const uint8_t* data, in
     std::vector<uint8_t> replay;
     if (!Decode(server, data, count, from, request, &replay))
         return;
-    Write((request.user ? UidText(request.user) : AddressText(from)) + " -> " +
-          CommandName(request.command) + " seq " + std::to_string(request.sequence) + (replay.empty() ? "" : " (again)"));
+    if (m_log)
+        Write((request.user ? UidText(request.user) : AddressText(from)) + " -> " + CommandName(request.command) +
+              " seq " + std::to_string(request.sequence) + (replay.empty() ? "" : " (again)"));
     if (server == ServiceRequest::LOGIN_SERVER ? m_dropLogin.load() : m_dropAssigned.load())
         return;
     if (!replay.empty()) {

@@ -57,6 +57,8 @@ public:
         PUSH_RESEND_MS = 3000,
         PUSH_SENDS = 5,
         RECENT_ANSWERS = 64,         // per session, answered again for a repeated request
+        DRAIN_MAX = 256,             // datagrams read from a socket before the other is looked at
+        SWEEP_MS = 50,
     };
 
     CTestService();
