@@ -7,12 +7,14 @@
 set -euo pipefail
 usage() {
     cat <<'EOF'
-usage: bash tools/run.sh [--display :N] [--desktop WxH] [--no-vnc] [--no-build] | --status
+usage: bash tools/run.sh [--display :N] [--desktop WxH] [--no-vnc] [--no-build] [--peer] | --status
   --display :N  run on this X display (default: $DISPLAY, else a display of its own)
   --desktop WxH on a given display, run in a Wine desktop of that size, whose taskbar holds
                 the tray icon (for desktops without a system tray)
   --no-vnc      on a display of its own, do not serve it over VNC and in a browser
   --no-build    start what was built last, without set-up and build
+  --peer        also start a second client, in a Wine prefix and program folder of its own,
+                to sign in as 10001 (password test456): two clients chat on one display
   --status      say which run is going (pid, folders, display, where to view it, logs)
 EOF
 }
@@ -21,6 +23,7 @@ desktop_size=
 vnc=1
 build_first=1
 status=
+peer=
 while [ $# -gt 0 ]; do
     case "$1" in
         --display) [ $# -ge 2 ] || { usage >&2; exit 2; }; display="$2"; shift 2 ;;
@@ -28,6 +31,7 @@ while [ $# -gt 0 ]; do
         --no-vnc) vnc=; shift ;;
         --no-build) build_first=; shift ;;
         --status) status=1; shift ;;
+        --peer) peer=1; shift ;;
         -h|--help) usage; exit 0 ;;
         *) echo "run: unknown option $1" >&2; usage >&2; exit 2 ;;
     esac
@@ -80,6 +84,7 @@ run_note "logs in $logs"
 ZY_XVFB_PID=
 service_pid=
 client_pid=
+peer_pid=
 viewer_pids=()
 stop_service() {
     [ -z "$service_pid" ] && return 0
@@ -102,8 +107,73 @@ stop_client() {
     wait "$client_pid" 2>/dev/null || true
     client_pid=
 }
+# The second client: its own prefix (the single-instance mutex is per prefix) and its own copy
+# of the program folder (the machine-wide store is a file there).
+peer_prefix="$build/wineprefix-peer"
+peer_folder="$build/peer"
+start_peer() {
+    mkdir -p "$peer_folder"
+    (cd "$build/bin" && cp -a ZY.exe ./*.dll comm.dat command.xml skin sound gif "$peer_folder"/ &&
+        { [ ! -e Invalid.txt ] || cp -a Invalid.txt "$peer_folder"/; })
+    local desktop=
+    [ -n "$desktop_size" ] && desktop="/desktop=ZYpeer,$desktop_size"
+    if [ -n "$ZY_XVFB_PID" ]; then # the right half of the display of its own
+        (move_window "ZYpeer - Wine desktop" "${desktop_size%%x*}" &)
+    fi
+    (
+        export WINEPREFIX="$peer_prefix"
+        zy_ensure_prefix
+        if [ -n "$desktop" ]; then zy_set_managed N; else zy_set_managed Y; fi
+        cd "$peer_folder" && exec wine ${desktop:+explorer "$desktop"} ZY.exe >"$logs/peer-client.log" 2>&1 3>&-
+    ) &
+    peer_pid=$!
+    run_note "second client: prefix $peer_prefix, folder $peer_folder"
+}
+# Moves the top-level X window titled $1 to x = $2 (on a display without a window manager
+# every Wine desktop opens at the top left); waits up to 20 s for it to appear.
+move_window() {
+    env LC_ALL=C python3 - "$1" "$2" <<'EOF' || true
+import ctypes, sys, time
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+x11.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+root = x11.XDefaultRootWindow(display)
+for _ in range(200):
+    parent, back = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    x11.XQueryTree(display, root, ctypes.byref(back), ctypes.byref(parent), ctypes.byref(children), ctypes.byref(count))
+    for i in range(count.value):
+        name = ctypes.c_char_p()
+        if x11.XFetchName(display, children[i], ctypes.byref(name)) and name.value == sys.argv[1].encode():
+            x11.XMoveWindow(display, children[i], int(sys.argv[2]), 0)
+            x11.XFlush(display)
+            sys.exit(0)
+    time.sleep(0.1)
+sys.exit(1)
+EOF
+}
+stop_peer() {
+    [ -z "$peer_pid" ] && return 0
+    if kill -0 "$peer_pid" 2>/dev/null; then
+        WINEPREFIX="$peer_prefix" wine taskkill /f /im ZY.exe >/dev/null 2>&1 || true
+        kill "$peer_pid" 2>/dev/null || true
+    fi
+    wait "$peer_pid" 2>/dev/null || true
+    peer_pid=
+}
 cleanup() {
     trap - EXIT INT TERM
+    stop_peer
     stop_client
     stop_service
     local p
@@ -189,7 +259,11 @@ start_service() {
 # holds the tray icon; otherwise its windows are managed by the display's window manager.
 start_client() {
     local desktop=
-    [ -n "$ZY_XVFB_PID" ] && desktop_size="$ZY_XVFB_SIZE"
+    if [ -n "$ZY_XVFB_PID" ] && [ -n "$peer" ]; then # two desktops side by side
+        desktop_size="$((${ZY_XVFB_SIZE%%x*} / 2))x${ZY_XVFB_SIZE##*x}"
+    elif [ -n "$ZY_XVFB_PID" ]; then
+        desktop_size="$ZY_XVFB_SIZE"
+    fi
     if [ -n "$desktop_size" ]; then
         desktop="/desktop=ZY,$desktop_size"
         zy_set_managed N
@@ -216,6 +290,10 @@ fi
 start_service
 start_client
 echo "run: sign in with the ZY number 10000 and the password demo123"
+if [ -n "$peer" ]; then
+    start_peer
+    echo "run: a second client starts too; sign in there with 10001 and the password test456"
+fi
 echo "run: quit with the login window's close button (or Ctrl+C here); logs in $logs"
 rc=0
 wait "$client_pid" || rc=$?
