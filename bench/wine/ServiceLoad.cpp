@@ -106,17 +106,6 @@ private:
     std::atomic<HWND> m_window{nullptr};
 };
 
-bool WaitUntil(const std::function<bool()>& done, DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Sleep(5);
-    }
-    return true;
-}
-
 double Percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -168,7 +157,7 @@ int main(int argc, char** argv)
         std::lock_guard<std::mutex> lock(arrivals.lock);
         return arrivals.logins + arrivals.loginFailures >= clients;
     };
-    const bool allSignedIn = WaitUntil(signedIn, 120000);
+    const bool allSignedIn = CTestService::WaitFor(signedIn, 120000);
     const double signInUs = NowUs() - signInStart;
 
     auto deliveredCount = [&] {
@@ -179,7 +168,7 @@ int main(int argc, char** argv)
     size_t sent = 0;
     for (unsigned k = 0; k < texts; ++k)
         for (unsigned i = 0; i < clients; ++i, ++sent) {
-            WaitUntil([&] { return sent - deliveredCount() < window; }, 10000);
+            CTestService::WaitFor([&] { return sent - deliveredCount() < window; }, 10000);
             char text[64];
             snprintf(text, sizeof(text), "%u %u %.0f", i, k, NowUs());
             CRequest chat;
@@ -193,7 +182,7 @@ int main(int argc, char** argv)
         }
     const double sendLoopUs = NowUs() - sendStart;
     const size_t expected = static_cast<size_t>(clients) * texts;
-    WaitUntil([&] { return deliveredCount() >= expected; }, 60000);
+    CTestService::WaitFor([&] { return deliveredCount() >= expected; }, 60000);
     const double sendUs = NowUs() - sendStart;
 
     for (auto& c : pool)
