@@ -42,7 +42,7 @@ double NowUs()
 // What the receiving thread saw: login answers and texts with their delivery times.
 struct Arrivals {
     std::mutex lock;
-    size_t logins = 0, loginFailures = 0;
+    size_t logins = 0, loginFailures = 0, sendFailures = 0;
     std::vector<double> delaysUs;
     std::set<std::pair<unsigned, unsigned>> seen; // (sender, text number)
     size_t duplicates = 0;
@@ -85,7 +85,9 @@ private:
     {
         const double now = NowUs();
         std::lock_guard<std::mutex> lock(m_arrivals.lock);
-        if (command == CMD_LOGIN) {
+        if (command == EVT_TRANSPORT_ERROR) {
+            ++m_arrivals.sendFailures;
+        } else if (command == CMD_LOGIN) {
             ++(answer->GetField(FIELD_RETCODE) == "0" ? m_arrivals.logins : m_arrivals.loginFailures);
         } else if (command == CMD_USER_MESSAGE) {
             unsigned sender = 0, number = 0;
@@ -142,6 +144,7 @@ int main(int argc, char** argv)
         pool.back()->AddLoginServer("127.0.0.1", service.LoginPort());
         pool.back()->Subscribe(CMD_LOGIN, receiver->Window());
         pool.back()->Subscribe(CMD_USER_MESSAGE, receiver->Window());
+        pool.back()->Subscribe(EVT_TRANSPORT_ERROR, receiver->Window());
     }
 
     const double signInStart = NowUs();
@@ -198,7 +201,7 @@ int main(int argc, char** argv)
     printf("texts: %zu of %zu delivered in %.2f s: %.0f per second; lost %zu, twice %zu\n", arrivals.seen.size(),
            expected, sendUs / 1e6, arrivals.seen.size() / (sendUs / 1e6), expected - arrivals.seen.size(),
            arrivals.duplicates);
-    printf("sending took %.2f s\n", sendLoopUs / 1e6);
+    printf("sending took %.2f s; sends that failed at the client: %zu\n", sendLoopUs / 1e6, arrivals.sendFailures);
     printf("delivery time: median %.1f ms, 99th percentile %.1f ms, slowest %.1f ms\n",
            Percentile(arrivals.delaysUs, 0.5) / 1000, Percentile(arrivals.delaysUs, 0.99) / 1000,
            Percentile(arrivals.delaysUs, 1.0) / 1000);
