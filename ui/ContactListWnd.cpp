@@ -147,6 +147,13 @@ CString CContactListWnd::GetGroupText(int group) const
     return g ? g->caption : CString();
 }
 
+CString CContactListWnd::GetItemText(int group, int item) const
+{
+    Lock lock(this);
+    const ContactListItem* it = FindItem(group, item);
+    return it ? it->text : CString();
+}
+
 DWORD CContactListWnd::GetItemData(int group, int item) const
 {
     if (item == -1) {
@@ -269,6 +276,12 @@ int CContactListWnd::GetBlinkPhase(int group, int item) const
 {
     const ContactListItem* it = FindItem(group, item);
     return it ? it->blinkPhase : 0;
+}
+
+int CContactListWnd::GetItemIcon(int group, int item, int slot) const
+{
+    const ContactListItem* it = FindItem(group, item);
+    return it && slot >= 0 && slot < ContactListItem::SLOT_COUNT ? it->icons[slot] : -1;
 }
 
 void CContactListWnd::GetSelection(int& group, int& item) const

@@ -74,6 +74,7 @@ public:
     int GetItemCount(int group) const;
     // Empty for an unknown group.
     CString GetGroupText(int group) const;
+    CString GetItemText(int group, int item) const;
     // The item's data, or the group's id for item -1; 0 for unknown indices.
     DWORD GetItemData(int group, int item) const;
     // Removes the item, or the whole group for a negative item; the caller repaints.
@@ -94,6 +95,8 @@ public:
     CRect GetHeaderRect(int group) const;
     CRect GetIconRect(int group, int item, int slot) const;
     int GetBlinkPhase(int group, int item) const;
+    // The icon shown in a slot, -1 for none or unknown indices.
+    int GetItemIcon(int group, int item, int slot) const;
     // The selected item, or (-1, -1).
     void GetSelection(int& group, int& item) const;
     BOOL IsDragging() const { return m_bDragging; }
