@@ -107,6 +107,7 @@ void CContactTree::SetOrder(const char* value)
 
 bool CContactTree::Reload()
 {
+    BeginUpdate();
     Clear(TRUE);
     SetGroupMode(1);
     std::map<int, int> rowOfGroup;
@@ -127,8 +128,7 @@ bool CContactTree::Reload()
         auto row = rowOfGroup.find(contacts.GetFieldInt(GROUPNO, 0));
         AddContactRow(row == rowOfGroup.end() ? 0 : row->second, contacts, true);
     }
-    if (m_hWnd)
-        Invalidate();
+    EndUpdate();
     return found;
 }
 
@@ -143,6 +143,7 @@ void CContactTree::Search(LPCSTR text)
     }
     m_strLastSearch = text;
     m_bSearching = 1;
+    BeginUpdate();
     Clear(TRUE);
     SetGroupMode(0);
     CContactListWnd::AddGroup(SEARCH_CAPTION, 0, FALSE);
@@ -151,8 +152,7 @@ void CContactTree::Search(LPCSTR text)
     if (m_book && m_book->SearchContacts(found, text))
         for (; !found.IsEOF(); found.MoveNext())
             AddContactRow(0, found, false);
-    if (m_hWnd)
-        Invalidate();
+    EndUpdate();
 }
 
 void CContactTree::RefreshContact(int id)

@@ -89,7 +89,7 @@ int CContactListWnd::AddItem(int group, LPCSTR text, int image, DWORD data)
         g->items.push_back(item);
         index = (int)g->items.size() - 1;
     }
-    if (m_hWnd)
+    if (m_hWnd && !m_nUpdateDepth)
         Invalidate(FALSE);
     return index;
 }
@@ -192,7 +192,15 @@ void CContactListWnd::Clear(BOOL withGroups)
         m_nScrollOffset = 0;
         m_nContentHeight = 0;
     }
-    if (m_hWnd)
+    if (m_hWnd && !m_nUpdateDepth)
+        Invalidate(FALSE);
+}
+
+void CContactListWnd::BeginUpdate() { ++m_nUpdateDepth; }
+
+void CContactListWnd::EndUpdate()
+{
+    if (m_nUpdateDepth > 0 && --m_nUpdateDepth == 0 && m_hWnd)
         Invalidate(FALSE);
 }
 
@@ -543,7 +551,7 @@ ContactListHit CContactListWnd::HitTest(CPoint client) const
 
 void CContactListWnd::InvalidateCell(int group, int item, int slot, BOOL erase)
 {
-    if (!m_hWnd)
+    if (!m_hWnd || m_nUpdateDepth)
         return;
     CRect r;
     if (slot >= 0)

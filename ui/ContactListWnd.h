@@ -80,6 +80,10 @@ public:
     // Removes the item, or the whole group for a negative item; the caller repaints.
     void Remove(int group, int item);
     void Clear(BOOL withGroups);
+    // Between the two, changes of rows ask for no repaint; the end of the outermost pair
+    // repaints the whole list once (each request is a round trip to the window system).
+    void BeginUpdate();
+    void EndUpdate();
     void SetGroupMode(int groupMode) { m_nGroupMode = groupMode; }
     // Each takes over the list's handle: the control destroys it.
     void SetItemImageList(CImageList* statusIcons);
@@ -210,4 +214,5 @@ private:
     int m_nDragGroup = -1;
     BYTE m_bDragging = 0;
     std::vector<std::pair<int, int>> m_selection; // at most one (group, item)
+    int m_nUpdateDepth = 0;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Cipher.h"
+#include "ContactTree.h"
 #include "Md5.h"
 #include "ServiceRelay.h"
 #include "TempDir.h"
@@ -319,6 +320,84 @@ void Transfer(std::vector<Result>& results)
     results.push_back({"relay_transfer/schedule_ceiling" + size, 32768.0 * 1000 / CTransRegistry::PASS_PAUSE_MS});
 }
 
+// The contact tree's Reload over books of 1,000 and 10,000 contacts in ten groups, in reloads
+// per second (one 16 ms frame is 62.5), beside the store's select that every reload makes and
+// the same rows built by a tree without a window (which makes no repaint requests).
+class BenchTree : public CContactTree {
+public:
+    using CContactTree::CContactTree;
+    using CContactTree::RecalcLayout;
+};
+
+void FillTreeBook(CContactDb& book, int contacts)
+{
+    std::vector<int> groups;
+    for (int g = 0; g < 10; ++g)
+        groups.push_back(book.AddGroup(("group " + std::to_string(g)).c_str(), 0, 0, 0, 1));
+    book.BeginTransaction();
+    for (int i = 0; i < contacts; ++i) {
+        book.ClearNew();
+        book.SetNewField(NIKENAME, Name(i));
+        book.SetNewField(GROUPNO, std::to_string(groups[i % groups.size()]).c_str());
+        book.SetNewField(ZYUID, std::to_string(100000 + i).c_str());
+        book.SetNewField(ZYSTATUS, i % 3 ? "0" : "1");
+        book.SetNewField(MOBILE1, "13900000000");
+        book.InsertNew(0);
+    }
+    book.EndTransaction(1);
+}
+
+// Runs per second of body, the best of five rounds of three runs.
+double RunsPerSecond(const std::function<void()>& body)
+{
+    double best = 0;
+    for (int round = 0; round < 5; ++round)
+        best = std::max(best, 3 / Time([&] {
+                                  for (int i = 0; i < 3; ++i)
+                                      body();
+                              }));
+    return best;
+}
+
+void TreeReload(std::vector<Result>& results)
+{
+    CWnd host;
+    host.CreateEx(0, nullptr, "bench host", WS_POPUP, 0, 0, 240, 600, nullptr, nullptr);
+    for (int contacts : {1000, 10000}) {
+        TempDir dir;
+        CContactDb* book = new CContactDb(0);
+        book->SetBaseDir(dir.Dir().c_str());
+        if (!book->SetUser("10001", "pw") || !book->Open()) {
+            delete book;
+            continue;
+        }
+        FillTreeBook(*book, contacts);
+        const std::string size = "/" + std::to_string(contacts);
+        results.push_back({"tree_reload/store_select" + size, RunsPerSecond([&] {
+                               CDbRecordset rs;
+                               book->SelectContacts(rs);
+                           }),
+                           "items_per_second"});
+        {
+            BenchTree windowless(book);
+            results.push_back(
+                {"tree_reload/no_window" + size, RunsPerSecond([&] { windowless.Reload(); }), "items_per_second"});
+        }
+        {
+            BenchTree tree(book);
+            tree.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 220, 580), &host, 1088);
+            results.push_back({"tree_reload/ours" + size, RunsPerSecond([&] {
+                                   tree.Reload();
+                                   tree.RecalcLayout();
+                               }),
+                               "items_per_second"});
+            tree.DestroyWindow();
+        }
+        delete book;
+    }
+    host.DestroyWindow();
+}
+
 } // namespace
 
 int main()
@@ -329,6 +408,7 @@ int main()
     Digest(results);
     Store(results);
     Transfer(results);
+    TreeReload(results);
     std::printf("{\"benchmarks\": [\n");
     for (size_t i = 0; i < results.size(); ++i)
         std::printf("  {\"name\": \"%s\", \"%s\": %.0f}%s\n", results[i].name.c_str(), results[i].unit,
