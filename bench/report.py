@@ -8,7 +8,8 @@ with the goal, and writes them all as one JSON file.
 import json
 import sys
 
-# (figure, ours, reference, goal): ours/reference must reach the goal; None shows the ratio only.
+# (figure, ours, reference, goal): ours/reference of the rates (higher is better; the start-up
+# figure is starts per second) must reach the goal; None shows the ratio only.
 PAIRS = [
     ("aes_encrypt", "ours_tables", "openssl_software", 0.5),
     ("aes_decrypt", "ours_tables", "openssl_software", 0.5),
@@ -16,22 +17,25 @@ PAIRS = [
     ("aes_decrypt", "ours_instructions", "openssl_instructions", 0.5),
     ("md5", "ours", "openssl", 1 / 1.5),
     ("trim_right", "ours", "plain", None),
-    ("find", "ours", "plain", None),
     ("relay_transfer", "engine", "plain_tcp", None),
     ("relay_transfer", "engine", "schedule_ceiling", None),
+    ("store_insert", "ours", "plain_sqlite", 0.5),
+    ("prefix_search", "ours", "plain_sqlite", None),
+    ("startup", "ours", "bare_dialog", 1 / 1.5),
 ]
 
 
 def load(paths):
-    """name -> bytes per second; the source (native, wine) goes in front of our names."""
+    """(source, name) -> rate per second; the source is native or wine (from the file name)."""
     figures = {}
     for path in paths:
         with open(path) as f:
             data = json.load(f)
-        source = "wine" if "wine" in path else "native"
+        source = "wine" if "wine" in path.rsplit("/", 1)[-1] else "native"
         for b in data.get("benchmarks", []):
-            if "bytes_per_second" in b and not b.get("error_occurred"):
-                figures[(source, b["name"])] = b["bytes_per_second"]
+            rate = b.get("bytes_per_second", b.get("items_per_second"))
+            if rate and not b.get("error_occurred"):
+                figures[(source, b["name"])] = (rate, "bytes_per_second" in b)
     return figures
 
 
@@ -40,25 +44,26 @@ def rows(figures):
     for figure, ours, reference, goal in PAIRS:
         for size in sizes:
             for source in ("native", "wine"):
-                # A reference measured in the same run of the same build counts first.
-                ref = figures.get((source, f"{figure}/{reference}/{size}")) or figures.get(
-                    ("native", f"{figure}/{reference}/{size}"))
                 mine = figures.get((source, f"{figure}/{ours}/{size}"))
+                # The reference of the same source, else the native one (OpenSSL is native only).
+                ref = figures.get((source, f"{figure}/{reference}/{size}")) or \
+                    figures.get(("native", f"{figure}/{reference}/{size}"))
                 if mine is None or ref is None:
                     continue
-                ratio = mine / ref
+                ratio = mine[0] / ref[0]
+                scale, unit = (1e6, "MB/s") if mine[1] else (1, "/s")
                 yield {"figure": f"{figure}/{size}", "ours": f"{ours} ({source})", "reference": reference,
-                       "ours_mb_s": round(mine / 1e6, 1), "reference_mb_s": round(ref / 1e6, 1),
-                       "ratio": round(ratio, 2), "goal": goal and round(goal, 2),
+                       "ours_rate": round(mine[0] / scale, 2), "reference_rate": round(ref[0] / scale, 2),
+                       "unit": unit, "ratio": round(ratio, 2), "goal": goal and round(goal, 2),
                        "met": None if goal is None else ratio >= goal}
 
 
 def show(table):
-    print(f"{'figure':<18} {'ours':<28} {'MB/s':>9}  {'reference':<22} {'MB/s':>9} {'ratio':>6}  goal")
+    print(f"{'figure':<20} {'ours':<26} {'rate':>10}  {'reference':<21} {'rate':>10} {'unit':<5} {'ratio':>5}  goal")
     for r in table:
         goal = "" if r["goal"] is None else f">= {r['goal']} {'met' if r['met'] else 'NOT MET'}"
-        print(f"{r['figure']:<18} {r['ours']:<28} {r['ours_mb_s']:>9}  {r['reference']:<22} "
-              f"{r['reference_mb_s']:>9} {r['ratio']:>6}  {goal}")
+        print(f"{r['figure']:<20} {r['ours']:<26} {r['ours_rate']:>10}  {r['reference']:<21} "
+              f"{r['reference_rate']:>10} {r['unit']:<5} {r['ratio']:>5}  {goal}")
 
 
 def compare(old_path, new_path):

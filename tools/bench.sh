@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # The bench command: builds the native benchmarks (Google Benchmark) and the Windows build, runs
-# the native ones and the harness under Wine, and prints each figure beside its reference from
-# the same run. Results as JSON in build/bench/ (report.json; compare two with
-# bench/report.py --compare OLD NEW). Measures; never fails on a figure.
+# the native ones and the Windows bench programs under Wine, and prints each figure beside its
+# reference from the same run with its goal. Results as JSON in build/bench/ (report.json;
+# compare two runs with bench/report.py --compare OLD NEW). It measures; it never fails on a
+# figure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZY_BUILD_DIR:-$root/build}"
 out="$build/bench"
 
 ZY_BUILD_DIR="$build" bash "$root/tools/build.sh" >/dev/null
-cmake -S "$root/bench" -B "$out" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$out" -j "$(nproc)" >/dev/null
+cmake -S "$root/bench/native" -B "$out/native" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$out/native" -j "$(nproc)" >/dev/null
 
 results=()
-for program in "$out"/bench_*; do
+for program in "$out"/native/bench_*; do
     name=$(basename "$program")
-    "$program" --benchmark_min_time=0.5 --benchmark_out="$out/$name.json" --benchmark_out_format=json \
-        >"$out/$name.txt" 2>&1
-    results+=("$out/$name.json")
+    "$program" --benchmark_min_time=0.5 --benchmark_out="$out/native-$name.json" --benchmark_out_format=json \
+        >"$out/native-$name.txt" 2>&1
+    results+=("$out/native-$name.json")
 done
 
 export ZY_BUILD_DIR="$build"
@@ -25,7 +26,12 @@ export ZY_BUILD_DIR="$build"
 . "$root/tools/wine-env.sh"
 zy_ensure_display
 zy_ensure_prefix
-"$build/wine-run" "$build/bin/zy_bench.exe" >"$out/wine.json"
-results+=("$out/wine.json")
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+while read -r name; do
+    [ -n "$name" ] || continue
+    "$build/wine-run" "$build/bin/$name.exe" >"$out/wine-$name.json"
+    results+=("$out/wine-$name.json")
+done <"$build/bench_programs.txt"
 
 python3 "$root/bench/report.py" "$out/report.json" "${results[@]}"

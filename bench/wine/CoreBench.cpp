@@ -1,5 +1,6 @@
-// A small timing harness of ours for the Windows build: each case runs until it has taken a
-// fifth of a second, and its throughput is printed as JSON in the shape of Google Benchmark's.
+// bench_core: a small timing harness of ours for the Windows build. Each cipher and digest case
+// runs until it has taken a fifth of a second; the store and the relay transfer run in rounds.
+// Prints the figures as JSON in the shape of Google Benchmark's.
 #include <winsock2.h>
 #include <windows.h>
 

@@ -1,0 +1,40 @@
+// bench_bare_dialog: the reference of the start-up figure, a bare Win32 program that shows one
+// dialog from an in-memory template and ends when it is closed.
+#include <windows.h>
+
+namespace {
+
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_CLOSE) {
+        DestroyWindow(dialog);
+        PostQuitMessage(0);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+// A dialog template: header, no menu, the default class, the title, no controls.
+struct Template {
+    DLGTEMPLATE header;
+    WORD menu = 0, windowClass = 0;
+    wchar_t title[12] = L"bare dialog";
+};
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    Template dialog = {};
+    dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_CENTER;
+    dialog.header.cx = 200;
+    dialog.header.cy = 120;
+    if (!CreateDialogIndirectParamW(instance, &dialog.header, nullptr, DialogProc, 0))
+        return 1;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
