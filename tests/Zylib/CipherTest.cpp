@@ -95,6 +95,7 @@ TEST_P(Aes256, PadsToTheNextBlockAndRefusesBadCiphertext)
     uint8_t other[32] = {8};
     AesEncrypt(key, data.data(), 5, cipher);
     EXPECT_LT(AesDecrypt(other, cipher.data(), 16, plain), 0); // padding does not check out
+    EXPECT_TRUE(plain.empty()) << "no wrongly decrypted text is left behind";
 }
 
 TEST(Aes256Paths, TablesAndInstructionsGiveTheSameLongRuns)

@@ -185,30 +185,33 @@ ZY_AES_TARGET void EncryptCbcNi(const uint32_t* keys, const uint8_t* in, uint8_t
     }
 }
 
-// Four blocks at a time: decryption of CBC has no chain between the blocks' rounds.
+// Eight blocks at a time: decryption of CBC has no chain between the blocks' rounds, so the
+// rounds of the eight overlap in the processor.
 ZY_AES_TARGET void DecryptCbcNi(const uint32_t* keys, const uint8_t* in, uint8_t* out, size_t length)
 {
+    enum { LANES = 8 };
     __m128i k[CAes256::ROUNDS + 1];
     for (int r = 0; r <= CAes256::ROUNDS; ++r)
         k[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + 4 * r));
     __m128i previous = _mm_setzero_si128();
     size_t at = 0;
-    for (; at + 4 * AES_BLOCK_SIZE <= length; at += 4 * AES_BLOCK_SIZE) {
-        __m128i c[4], b[4];
-        for (int i = 0; i < 4; ++i) {
-            c[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + AES_BLOCK_SIZE * i));
-            b[i] = _mm_xor_si128(c[i], k[0]);
-        }
+    for (; at + LANES * AES_BLOCK_SIZE <= length; at += LANES * AES_BLOCK_SIZE) {
+        const __m128i* c = reinterpret_cast<const __m128i*>(in + at);
+        __m128i b[LANES];
+        for (int i = 0; i < LANES; ++i)
+            b[i] = _mm_xor_si128(_mm_loadu_si128(c + i), k[0]);
         for (int r = 1; r < CAes256::ROUNDS; ++r)
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < LANES; ++i)
                 b[i] = _mm_aesdec_si128(b[i], k[r]);
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < LANES; ++i)
             b[i] = _mm_aesdeclast_si128(b[i], k[CAes256::ROUNDS]);
-            b[i] = _mm_xor_si128(b[i], i ? c[i - 1] : previous);
-        }
-        for (int i = 0; i < 4; ++i)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + AES_BLOCK_SIZE * i), b[i]);
-        previous = c[3];
+        const __m128i last = _mm_loadu_si128(c + LANES - 1);
+        for (int i = LANES - 1; i > 0; --i)
+            b[i] = _mm_xor_si128(b[i], _mm_loadu_si128(c + i - 1));
+        b[0] = _mm_xor_si128(b[0], previous);
+        for (int i = 0; i < LANES; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at) + i, b[i]);
+        previous = last;
     }
     for (; at < length; at += AES_BLOCK_SIZE) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
@@ -330,15 +333,16 @@ int AesDecrypt(const uint8_t key[SESSION_KEY_SIZE], const uint8_t* data, int len
 {
     if (length <= 0 || length % AES_BLOCK_SIZE != 0)
         return -1;
-    std::vector<uint8_t> plain(length);
-    CAes256(key).DecryptCbc(data, plain.data(), length);
-    const int pad = plain[length - 1];
-    if (pad < 1 || pad > AES_BLOCK_SIZE)
+    out.resize(length);
+    CAes256(key).DecryptCbc(data, out.data(), length);
+    const int pad = out[length - 1];
+    bool padded = pad >= 1 && pad <= AES_BLOCK_SIZE;
+    for (int i = length - pad; padded && i < length; ++i)
+        padded = out[i] == pad;
+    if (!padded) {
+        out.clear();
         return -1;
-    for (int i = length - pad; i < length; ++i)
-        if (plain[i] != pad)
-            return -1;
-    plain.resize(length - pad);
-    out.swap(plain);
+    }
+    out.resize(length - pad);
     return static_cast<int>(out.size());
 }

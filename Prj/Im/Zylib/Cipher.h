@@ -37,7 +37,7 @@ int AesEncrypt(const uint8_t key[SESSION_KEY_SIZE], const uint8_t* data, int len
                std::vector<uint8_t>& out);
 
 // Plain text into out; its length, or -1 when length is not a positive multiple of 16 or the
-// padding is bad.
+// padding is bad (out is then emptied). data must not lie inside out.
 int AesDecrypt(const uint8_t key[SESSION_KEY_SIZE], const uint8_t* data, int length,
                std::vector<uint8_t>& out);
 
