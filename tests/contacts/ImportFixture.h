@@ -4,22 +4,12 @@
 #include "BookFixture.h"
 #include "ContactImporter.h"
 #include "ScopedRegistryValue.h"
+#include "TempDir.h"
 
 #include <string>
 #include <vector>
 
 const char MAIL_CLIENTS_KEY[] = "SOFTWARE\\Clients\\Mail";
-
-// The fixtures' folder: "fixtures" beside the program folder.
-inline std::string FixtureDir()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path);
-    dir.resize(dir.rfind('\\'));
-    dir.resize(dir.rfind('\\') + 1);
-    return dir + "fixtures\\";
-}
 
 // One of the fake libraries: its fixture text in, its record out.
 class FakeLibrary {

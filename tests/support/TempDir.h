@@ -60,3 +60,14 @@ inline bool WriteWholeFile(const std::string& path, const std::string& data)
     CloseHandle(h);
     return ok;
 }
+
+// The fixtures' folder: "fixtures" beside the program folder.
+inline std::string FixtureDir()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir(path);
+    dir.resize(dir.rfind('\\'));
+    dir.resize(dir.rfind('\\') + 1);
+    return dir + "fixtures\\";
+}
