@@ -16,8 +16,10 @@ export WINEPREFIX="$build/run-test-prefix"
 mkdir -p "$ZY_BUILD_DIR/bin"
 for f in "$build"/bin/*; do
     case "$(basename "$f")" in
-        *_tests.exe|Global.data*|[0-9]*) ;;
-        *) cp -r "$f" "$ZY_BUILD_DIR/bin/" ;;
+        *_tests.exe|Global.data*|[0-9]*|*_test_[0-9]*) ;;
+        # Other tests make and remove scratch files here meanwhile: one that vanished is no fault.
+        *) cp -r "$f" "$ZY_BUILD_DIR/bin/" 2>/dev/null || [ ! -e "$f" ] ||
+               { echo "FAIL: cannot copy $f"; exit 1; } ;;
     esac
 done
 run_pid=
