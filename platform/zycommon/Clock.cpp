@@ -27,6 +27,15 @@ std::atomic<IZyClock*> g_clock{&g_systemClock};
 
 IZyClock::~IZyClock() = default;
 
+DWORD IZyClock::Wait(DWORD count, const HANDLE* handles, DWORD ms)
+{
+    if (count == 0) {
+        Sleep(ms);
+        return WAIT_TIMEOUT;
+    }
+    return WaitForMultipleObjects(count, handles, FALSE, ms);
+}
+
 IZyClock* SetZyClock(IZyClock* clock)
 {
     IZyClock* previous = g_clock.exchange(clock ? clock : &g_systemClock);
@@ -36,6 +45,8 @@ IZyClock* SetZyClock(IZyClock* clock)
 DWORD ZyTickCount() { return g_clock.load()->TickCount(); }
 
 __int64 ZyNowMs() { return g_clock.load()->NowMs(); }
+
+DWORD ZyWait(DWORD count, const HANDLE* handles, DWORD ms) { return g_clock.load()->Wait(count, handles, ms); }
 
 void GetNow(ZyTimeStamp* stamp) { *stamp = ZyNowMs() / 1000; }
 

@@ -41,9 +41,17 @@ public:
     virtual ~IZyClock();
     virtual __int64 NowMs() = 0;  // calendar time, milliseconds since 1970-01-01 UTC
     virtual DWORD TickCount() = 0; // milliseconds, as GetTickCount
+    // Waits until one of handles is signalled or ms of this clock's ticks have passed; returns
+    // as WaitForMultipleObjects (WAIT_OBJECT_0 + i, WAIT_TIMEOUT, WAIT_FAILED).
+    virtual DWORD Wait(DWORD count, const HANDLE* handles, DWORD ms);
 };
 
 // Installs clock (nullptr: the system clock) and returns the one it replaces.
 ZYCOMMON_API IZyClock* SetZyClock(IZyClock* clock);
 ZYCOMMON_API DWORD ZyTickCount();
+// Milliseconds from one tick count to a later one, right across the tick's wrap; negative when
+// the "earlier" one was read later (on another thread).
+inline long ZyTicksBetween(DWORD earlier, DWORD later) { return static_cast<long>(later - earlier); }
 ZYCOMMON_API __int64 ZyNowMs();
+// Interval waits on the installed clock's ticks, so that a test's clock drives them too.
+ZYCOMMON_API DWORD ZyWait(DWORD count, const HANDLE* handles, DWORD ms);

@@ -1,78 +1,16 @@
-// The protocol client against the local test service on 127.0.0.1, with the injected clock
-// for the 5 s, 20 s and 120 s timers.
+// The protocol client's login road, pushes, subscriptions and events against the local test
+// service.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 
-#include "ProtocolEventWindow.h"
-#include "FakeClock.h"
-#include "Request.h"
-#include "TestService.h"
-#include "UdpSession.h"
-#include "ZyClient.h"
+#include "ClientCore.h"
+#include "ClientFixture.h"
+#include "FieldCodec.h"
+#include "KeyValueRecord.h"
 #include "ZyErrors.h"
 
 using zylib::CRespond;
-
-namespace {
-
-const unsigned __int64 kDemoUid = 10000;
-
-bool SendLogin(CZyClient& client, const char* password = "demo123")
-{
-    CRequest login;
-    return login.SetCommand(CMD_LOGIN) && login.SetUint8("usertype", 1) && login.SetString("userid", "10000") &&
-           login.SetString("userpwd", password) && client.Send(login);
-}
-
-} // namespace
-
-class ClientTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_service.AddAccount(kDemoUid, "demo123", "演示用户");
-        ASSERT_TRUE(m_service.Start("command.xml")) << m_service.LastError();
-        m_client.reset(new CZyClient);
-        ASSERT_EQ(0, m_client->m_nErrorCode) << m_client->m_szErrorText;
-        ASSERT_TRUE(m_client->AddLoginServer("127.0.0.1", m_service.LoginPort()));
-    }
-    void TearDown() override
-    {
-        m_client.reset();
-        m_window.PumpFor(50); // events still queued are released by the handler
-        m_service.Stop();
-        EXPECT_EQ(0, CRespond::LiveCount()) << "an answer was leaked or released twice";
-    }
-
-    // Advances the clock in steps of ms until done() holds, pumping the window between steps.
-    bool AdvanceUntil(unsigned ms, const std::function<bool()>& done, int maxSteps = 40)
-    {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (m_window.PumpUntil(done, 400))
-                return true;
-            // Advance again only once the worker has read the clock twice since (a whole
-            // pass saw the new time): a busy machine must not skip a pass's work.
-            const long reads = m_clock.Reads();
-            m_clock.Advance(ms);
-            if (!m_window.PumpUntil([&] { return done() || m_clock.Reads() >= reads + 2; }, 10000))
-                return false;
-        }
-        return m_window.PumpUntil(done, 2000);
-    }
-
-    bool LogIn()
-    {
-        return m_client->Subscribe(CMD_LOGIN, m_window.Handle()) && SendLogin(*m_client) &&
-               m_window.PumpUntil([&] { return m_window.Count(CMD_LOGIN) == 1; });
-    }
-
-    FakeClock m_clock;
-    CTestService m_service;
-    ProtocolEventWindow m_window;
-    std::unique_ptr<CZyClient> m_client;
-};
 
 TEST_F(ClientTest, LoginRoadHoldsTheLoginUntilTheAssignedServerIsKnown)
 {
@@ -107,33 +45,31 @@ TEST_F(ClientTest, FailedLoginLeavesTheLinkAssigned)
     EXPECT_EQ(0u, m_client->GetUserID());
 }
 
-TEST_F(ClientTest, UnansweredServerRequestIsResentFromFreshSocketsThenTimesOut)
+TEST_F(ClientTest, UnansweredServerRequestIsResentFromFreshSocketsUntilTheConnectTimesOut)
 {
     m_service.SetDropLoginServer(true);
     ASSERT_TRUE(m_client->Subscribe(EVT_TRANSPORT_ERROR, m_window.Handle()));
     ASSERT_TRUE(SendLogin(*m_client));
     ASSERT_TRUE(CTestService::WaitFor([&] { return m_service.Count(CMD_GET_SERVER) == 1; }));
-    for (size_t sends = 2; sends <= 6; ++sends)
+    for (size_t sends = 2; sends <= 4; ++sends) // at 6, 12 and 18 s
         ASSERT_TRUE(AdvanceUntil(6000, [&] { return m_service.Count(CMD_GET_SERVER) == sends; }, 2)) << sends;
     std::set<unsigned short> ports, sequences;
     for (const ServiceRequest& r : m_service.Requests()) {
         ports.insert(r.from.sin_port);
         sequences.insert(r.sequence);
     }
-    EXPECT_EQ(6u, ports.size());     // a fresh socket per pass
+    EXPECT_EQ(4u, ports.size());     // a fresh socket per send
     EXPECT_EQ(1u, sequences.size()); // the same datagram each time
 
-    ASSERT_EQ(1u, m_window.Count(EVT_TRANSPORT_ERROR));
+    ASSERT_TRUE(AdvanceUntil(3000, [&] { return m_window.Count(EVT_TRANSPORT_ERROR) == 1; }, 2)); // past 20 s
     const DeliveredEvent* timeout = m_window.Last(EVT_TRANSPORT_ERROR);
     EXPECT_EQ(ERR_CONNECT_TIMEOUT, timeout->errorCode);
     EXPECT_EQ("连接服务端[127.0.0.1:" + std::to_string(m_service.LoginPort()) + "]超时", std::string(timeout->errorText));
     EXPECT_EQ(LINK_OFFLINE, m_client->m_nLinkState);
 
-    for (int i = 0; i < 3; ++i) { // given up after the sixth send
-        m_clock.Advance(6000);
-        m_window.PumpFor(500);
-    }
-    EXPECT_EQ(6u, m_service.Count(CMD_GET_SERVER));
+    for (int i = 0; i < 3; ++i) // the time-out ended the connect: nothing more goes out for it
+        Advance(6000);
+    EXPECT_EQ(4u, m_service.Count(CMD_GET_SERVER));
     EXPECT_EQ(1u, m_window.Count(EVT_TRANSPORT_ERROR));
     EXPECT_EQ(0u, m_service.Count(CMD_LOGIN));
 }
@@ -264,8 +200,15 @@ TEST_F(ClientTest, SubscriptionsDeliverOncePerEntryWithOwnReferences)
     EXPECT_STREQ("订阅窗口无效", m_client->m_szErrorText);
     EXPECT_FALSE(m_client->Unsubscribe(CMD_LOGIN, nullptr));
     EXPECT_STREQ("取消订阅窗口无效", m_client->m_szErrorText);
+
+    // Unsubscribed from both entries, the other window hears nothing more; the first still does.
     ASSERT_TRUE(m_client->Unsubscribe(CMD_ANY, other.Handle()));
     ASSERT_TRUE(m_client->Unsubscribe(CMD_LOGIN, other.Handle()));
+    ASSERT_TRUE(SendLogin(*m_client));
+    ASSERT_TRUE(m_window.PumpUntil([&] { return m_window.Count(CMD_LOGIN) == 2; }));
+    m_window.PumpFor(200);
+    EXPECT_EQ(2u, other.Count(CMD_LOGIN));
+    EXPECT_EQ(1u, other.Count(CMD_GET_SERVER));
 }
 
 TEST(ClientSetup, LoginServersSequenceAndVersion)
@@ -382,4 +325,137 @@ TEST(ClientEvents, LoginWithoutServerAndGoingOfflineAreReportedAsEvents)
     }
     window.PumpFor(50);
     EXPECT_EQ(0, CRespond::LiveCount());
+}
+
+TEST_F(ClientTest, PushesAreAcknowledgedByTheirSequenceAndUserMessagesAlways)
+{
+    ASSERT_TRUE(LogIn());
+    // command, sequence, whether the client acknowledges it
+    const struct { unsigned short command; unsigned short sequence; bool acknowledged; } cases[] = {
+        {CMD_FRIEND_STATUS, 57, true},      // a push of the service
+        {CMD_FRIEND_STATUS, 20000, false},  // numbered as an answer to our request
+        {CMD_USER_MESSAGE, 58, true},
+        {CMD_USER_MESSAGE, 20001, true},    // a user message is acknowledged whatever its number
+        {CMD_USER_MESSAGE, 65534, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_client->Subscribe(c.command, m_window.Handle()));
+        const size_t delivered = m_window.Count(c.command);
+        ASSERT_EQ(c.sequence, m_service.Push(c.command, {{FIELD_MESSAGE, "hi"}}, 0, c.sequence));
+        ASSERT_TRUE(m_window.PumpUntil([&] { return m_window.Count(c.command) == delivered + 1; })) << c.sequence;
+        auto acks = [&] {
+            size_t n = 0;
+            for (const ServiceRequest& r : m_service.Requests())
+                n += r.command == CMD_ACK && r.sequence == c.sequence;
+            return n;
+        };
+        if (c.acknowledged)
+            EXPECT_TRUE(CTestService::WaitFor([&] { return acks() == 1; }, 2000)) << c.sequence;
+        else
+            EXPECT_FALSE(CTestService::WaitFor([&] { return acks() != 0; }, 300)) << c.sequence;
+    }
+}
+
+TEST(ClientDelivery, AWindowThatIsGoneNeverTakesAnAnswerAndLosesItsSubscription)
+{
+    CErrorInfo error;
+    CClientCore* core = new CClientCore(error);
+    HWND gone;
+    {
+        ProtocolEventWindow window;
+        gone = window.Handle();
+    }
+    for (bool post : {true, false}) {
+        ASSERT_TRUE(core->Subscribe(CMD_SERVICE_MESSAGE, gone, error));
+        EXPECT_FALSE(core->Notify(CMD_SERVICE_MESSAGE, CRespond::Create(), post)) << post;
+        EXPECT_FALSE(core->IsSubscribed(CMD_SERVICE_MESSAGE, gone)) << post;
+        EXPECT_EQ(0, CRespond::LiveCount()) << "the reference added for the window stayed, post " << post;
+    }
+    core->Shutdown();
+}
+
+TEST_F(ClientTest, RecommendedUpgradeForAMainWindowThatIsGoneSendsNoLogin)
+{
+    m_service.SetUpgradeType(0);
+    {
+        ProtocolEventWindow mainWindow;
+        ASSERT_TRUE(m_client->Subscribe(CMD_GET_SERVER, mainWindow.Handle()));
+    }
+    ASSERT_TRUE(SendLogin(*m_client));
+    ASSERT_TRUE(CTestService::WaitFor([&] { return m_service.Count(CMD_GET_SERVER) == 1; }));
+    m_window.PumpFor(300);
+    EXPECT_EQ(0u, m_service.Count(CMD_LOGIN));
+    EXPECT_EQ(LINK_ASSIGNED, m_client->m_nLinkState);
+}
+
+TEST(ClientEvents, SendingBeforeAnyLoginReportsThatThereIsNoSocket)
+{
+    FakeClock clock;
+    ProtocolEventWindow window;
+    {
+        CZyClient client;
+        ASSERT_TRUE(client.Subscribe(EVT_TRANSPORT_ERROR, window.Handle()));
+        CRequest request;
+        ASSERT_TRUE(request.SetCommand(CMD_FRIEND_STATES));
+        ASSERT_TRUE(request.SetUint16(FIELD_TYPE, 2));
+        ASSERT_TRUE(request.SetUint64(FIELD_ZYUID, 10000));
+        WSASetLastError(WSAEWOULDBLOCK); // whatever an earlier call left
+        EXPECT_TRUE(client.Send(request));
+        ASSERT_TRUE(window.PumpUntil([&] { return window.Count(EVT_TRANSPORT_ERROR) == 1; }));
+        EXPECT_EQ(ERR_SEND, window.Last(EVT_TRANSPORT_ERROR)->errorCode);
+        EXPECT_EQ("发送信息失败[10038]", window.Last(EVT_TRANSPORT_ERROR)->errorText); // WSAENOTSOCK
+    }
+    window.PumpFor(50);
+}
+
+TEST_F(ClientTest, ClientsShareTheDefinitionsSafely)
+{
+    // A copy loads the definitions again while this client's worker decodes with them.
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(m_client->Subscribe(CMD_SERVICE_MESSAGE, m_window.Handle()));
+    std::unique_ptr<CZyClient> copy(new CZyClient(*m_client));
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_NE(0, m_service.Push(CMD_SERVICE_MESSAGE, {{FIELD_MSGTITLE, "t"}, {FIELD_MSG, Decimal(i)}}));
+        ASSERT_TRUE(copy->ReloadCommands()) << copy->m_szErrorText;
+    }
+    ASSERT_TRUE(m_window.PumpUntil([&] { return m_window.Count(CMD_SERVICE_MESSAGE) == 20; }));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Decimal(i), m_window.Events()[m_window.Events().size() - 20 + i].fields.at(FIELD_MSG));
+
+    // Whichever client goes first, the other keeps working definitions.
+    m_client.reset();
+    CRequest request;
+    ASSERT_TRUE(request.SetCommand(CMD_LOGIN));
+    ProtocolEventWindow window;
+    ASSERT_TRUE(copy->Subscribe(CMD_LOGIN, window.Handle()));
+    ASSERT_TRUE(SendLogin(*copy));
+    ASSERT_TRUE(window.PumpUntil([&] { return window.Count(CMD_LOGIN) == 1; }));
+    EXPECT_EQ(LINK_ONLINE, copy->m_nLinkState);
+}
+
+TEST_F(ClientTest, ServiceAnswersAreWhatTheLibraryWouldWrite)
+{
+    // Record keys go out sorted, as the library's serialiser writes them.
+    CString written, reserialised;
+    m_window.SetObserver([&](int command, const CRespond& answer) {
+        const CKeyValueRecord* info = command == CMD_LOGIN ? answer.GetGroup(FIELD_USERINFO) : nullptr;
+        if (!info)
+            return;
+        written = CString(info->GetData(), info->GetLength());
+        CKeyValueRecord copy;
+        for (const auto& e : info->Entries())
+            copy.Set(e.first, e.second);
+        copy.Serialize();
+        reserialised = CString(copy.GetData(), copy.GetLength());
+    });
+    ASSERT_TRUE(LogIn());
+    ASSERT_FALSE(written.IsEmpty());
+    EXPECT_EQ(reserialised, written);
+
+    // Its refusals have texts in the definitions.
+    char text[128];
+    for (int code : {SERVICE_LOGIN_BAD_PASSWORD, SERVICE_LOGIN_NO_SUCH_USER}) {
+        EXPECT_TRUE(m_client->GetRetcodeText(code, text, sizeof(text))) << code;
+        EXPECT_NE('\0', text[0]) << code;
+    }
 }

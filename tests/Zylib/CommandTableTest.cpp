@@ -128,6 +128,28 @@ TEST(CommandParse, CommandAndRetcodeErrors)
     }
 }
 
+TEST(CommandParse, UcharSizeBeyondWhatADatagramCarriesIsRefused)
+{
+    CCommandDefs defs;
+    const struct { const char* size; int stored; } sizes[] = {
+        {"4", 4}, {"0", 0}, {"abc", 0}, {"4067", 4067}, // 4067: a whole datagram body
+        {"4068", -1}, {"400000000", -1}, {"2147483647", -1}, {"99999999999", -1}, {"-1", -1},
+    };
+    for (const auto& s : sizes) {
+        const std::string xml = Definitions(std::string("<c name='a' id='0x1' server='s'><response>"
+                                                        "<f type='uchar' size='") + s.size + "'>raw</f></response></c>");
+        if (s.stored < 0) {
+            EXPECT_FALSE(defs.LoadXml(xml.c_str())) << s.size;
+            EXPECT_EQ(ERR_DEF_XML, defs.m_nErrorCode) << s.size;
+            EXPECT_EQ(std::string("XML无效: field 属性size[") + s.size + "]超界", defs.m_szErrorText);
+            EXPECT_FALSE(defs.HasCommand(1)) << s.size;
+        } else {
+            ASSERT_TRUE(defs.LoadXml(xml.c_str())) << s.size << " " << defs.m_szErrorText;
+            EXPECT_EQ(s.stored, defs.GetResponseFields(1)->at(1).size) << s.size;
+        }
+    }
+}
+
 TEST(CommandParse, IdNeedsLowerCasePrefix)
 {
     CCommandDefs defs;
@@ -198,9 +220,9 @@ TEST_F(TestDefinitionsFixture, FieldLookupIgnoresCaseAndRecordsAttributes)
     EXPECT_EQ(4, answer->at(1).size);
 }
 
-TEST(CommandTableInstance, SecondTableThrowsAndDestroyedTableIsNotHandedOut)
+TEST(CommandTableInstance, SecondTableThrowsAndTheTableLivesWhileAnyClientHoldsIt)
 {
-    CCommandTable* table = CCommandTable::Instance();
+    CCommandTable* table = CCommandTable::Acquire();
     try {
         CCommandTable second;
         FAIL() << "a second table was constructed";
@@ -208,7 +230,12 @@ TEST(CommandTableInstance, SecondTableThrowsAndDestroyedTableIsNotHandedOut)
         EXPECT_STREQ("There can be only one.", e.what());
     }
     ASSERT_TRUE(table->LoadXml(TestDefinitionsXml()));
-    CCommandTable::Destroy();
+    CCommandTable* other = CCommandTable::Acquire(); // a second client
+    EXPECT_EQ(table, other);
+    CCommandTable::Release(table); // the first client goes
+    EXPECT_EQ(other, CCommandTable::Instance());
+    EXPECT_TRUE(other->HasCommand(TEST_CMD_ALL_TYPES));
+    CCommandTable::Release(other); // the last one frees it
     CCommandTable* fresh = CCommandTable::Instance();
     EXPECT_FALSE(fresh->HasCommand(TEST_CMD_ALL_TYPES));
     CRequest request;

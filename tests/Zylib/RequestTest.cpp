@@ -1,6 +1,9 @@
 // The setter rules of requests.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "KeyValueRecord.h"
 #include "Request.h"
 #include "TestDefinitions.h"
@@ -11,32 +14,34 @@ class RequestTest : public TestDefinitionsFixture {};
 TEST_F(RequestTest, SetterAcceptanceByFieldType)
 {
     CKeyValueRecord record;
-    // field: one per type of TEST_CMD_ALL_TYPES; result per setter u8,u16,u32,u64,string,binary.
-    const struct { const char* field; bool results[6]; const char* failText; } rules[] = {
-        {"u8", {true, false, false, false, true, false}, "参数设置FIELDP_UINT16错1"},
-        {"u16", {false, true, false, false, true, false}, "参数设置FIELDP_UINT32错1"},
-        {"u32", {false, false, true, false, true, false}, "参数设置FIELDP_UINT64错1"},
-        {"u64", {false, false, false, true, true, false}, "参数设置FIELDP_UINT8错"},
-        {"text", {true, true, true, true, true, false}, "参数设置FIELDP_BINARY错"},
-        {"group", {false, false, false, false, false, true}, "参数设置FIELDP_UINT8错"},
+    // field: one per type of TEST_CMD_ALL_TYPES; result per setter u8,u16,u32,u64,string,binary;
+    // one refusing setter and its text ("错1": it passes the type check but cannot store).
+    const struct { const char* field; bool results[6]; int failSetter; const char* failText; } rules[] = {
+        {"u8", {true, false, false, false, true, false}, 1, "参数设置FIELDP_UINT16错1"},
+        {"u16", {false, true, false, false, true, false}, 2, "参数设置FIELDP_UINT32错1"},
+        {"u32", {false, false, true, false, true, false}, 3, "参数设置FIELDP_UINT64错1"},
+        {"u64", {false, false, false, true, true, false}, 0, "参数设置FIELDP_UINT8错"},
+        {"text", {true, true, true, true, true, false}, 5, "参数设置FIELDP_BINARY错"},
+        {"group", {false, false, false, false, false, true}, 0, "参数设置FIELDP_UINT8错"},
+    };
+    const std::function<bool(CRequest&, const char*)> setters[6] = {
+        [](CRequest& q, const char* f) { return q.SetUint8(f, 1); },
+        [](CRequest& q, const char* f) { return q.SetUint16(f, 1); },
+        [](CRequest& q, const char* f) { return q.SetUint32(f, 1); },
+        [](CRequest& q, const char* f) { return q.SetUint64(f, 1); },
+        [](CRequest& q, const char* f) { return q.SetString(f, "1"); },
+        [&](CRequest& q, const char* f) { return q.SetBinary(f, &record); },
     };
     for (const auto& r : rules) {
-        bool got[6];
-        CRequest q;
-        ASSERT_TRUE(q.SetCommand(TEST_CMD_ALL_TYPES));
-        got[0] = q.SetUint8(r.field, 1);
-        q.ClearValues();
-        got[1] = q.SetUint16(r.field, 1);
-        q.ClearValues();
-        got[2] = q.SetUint32(r.field, 1);
-        q.ClearValues();
-        got[3] = q.SetUint64(r.field, 1);
-        q.ClearValues();
-        got[4] = q.SetString(r.field, "1");
-        q.ClearValues();
-        got[5] = q.SetBinary(r.field, &record);
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(r.results[i], got[i]) << r.field << " setter " << i;
+        for (int i = 0; i < 6; ++i) {
+            CRequest q;
+            ASSERT_TRUE(q.SetCommand(TEST_CMD_ALL_TYPES));
+            EXPECT_EQ(r.results[i], setters[i](q, r.field)) << r.field << " setter " << i;
+            if (i == r.failSetter) {
+                EXPECT_EQ(ERR_FIELD_SET, q.m_nErrorCode) << r.field;
+                EXPECT_EQ(std::string("[0x0100]请求命令字[") + r.field + "]" + r.failText, q.m_szErrorText);
+            }
+        }
     }
 }
 

@@ -10,13 +10,23 @@ public:
     {
         m_previous = SetZyClock(this);
     }
-    ~FakeClock() override { SetZyClock(m_previous); }
+    // A worker still waiting on this clock is let go before the clock is gone.
+    ~FakeClock() override
+    {
+        SetZyClock(m_previous);
+        m_closing = true;
+        while (m_waiters > 0)
+            Sleep(1);
+    }
 
+    // Moves the calendar and the steady tick together, as time passing does.
     void Advance(unsigned ms)
     {
         m_nowMs += ms;
         m_ticks += ms;
     }
+    // Sets the calendar clock forward or back without time passing (the user changed it).
+    void JumpCalendar(__int64 ms) { m_nowMs += ms; }
 
     __int64 NowMs() override
     {
@@ -28,12 +38,37 @@ public:
         ++m_reads;
         return m_ticks;
     }
+    // Returns as soon as a handle is signalled or the fake ticks have moved ms on.
+    DWORD Wait(DWORD count, const HANDLE* handles, DWORD ms) override
+    {
+        ++m_waiters;
+        const DWORD start = m_ticks;
+        DWORD r = WAIT_TIMEOUT;
+        while (!m_closing) {
+            if (count) {
+                r = WaitForMultipleObjects(count, handles, FALSE, kPollMs);
+                if (r != WAIT_TIMEOUT)
+                    break;
+            } else {
+                Sleep(kPollMs);
+            }
+            if (m_ticks - start >= ms) {
+                ++m_reads;
+                break;
+            }
+        }
+        --m_waiters;
+        return r;
+    }
 
     // How often the time was read: a test waits for a worker thread to have seen an advance.
     long Reads() const { return m_reads; }
 
 private:
+    enum { kPollMs = 2 };
     std::atomic<long> m_reads{0};
+    std::atomic<int> m_waiters{0};
+    std::atomic<bool> m_closing{false};
     std::atomic<__int64> m_nowMs;
     std::atomic<DWORD> m_ticks;
     IZyClock* m_previous;

@@ -51,11 +51,12 @@ SOCKET BindLoopback(unsigned short port, unsigned short* bound)
     return s;
 }
 
-CString Record(const std::vector<std::pair<const char*, CString>>& entries)
+// Keys in sorted order, as the library's record serialiser writes them.
+CString Record(const std::map<CString, CString>& entries)
 {
     CString text;
     for (const auto& e : entries)
-        text += CString(e.first) + "=" + e.second + "\r\n";
+        text += e.first + "=" + e.second + "\r\n";
     return text;
 }
 
@@ -113,7 +114,7 @@ CString HeaderValue(const CString& text, const char* key)
 CTestService::CTestService()
     : m_loginSocket(INVALID_SOCKET), m_serverSocket(INVALID_SOCKET), m_loginPort(0), m_serverPort(0),
       m_running(false), m_upgradeType(2), m_dropLogin(false), m_dropAssigned(false), m_holdAnswers(false),
-      m_signedIn(0), m_lastPeer(0)
+      m_signedIn(0), m_lastPeer(0), m_lossPercent(0), m_lostReceived(0), m_lostSent(0)
 {
     DeriveDefaultKey(m_defaultKey);
     m_relay.SetReceived([this](const RelayTicket& ticket, bool whole) { OnRelayReceived(ticket, whole); });
@@ -318,7 +319,7 @@ void CTestService::Loop()
                                      reinterpret_cast<sockaddr*>(&from), &fromLength);
                     if (n == SOCKET_ERROR && WSAGetLastError() != WSAECONNRESET)
                         break;
-                    if (n > 0)
+                    if (n > 0 && !Lose(false))
                         Handle(s.server, buffer, n, from);
                 }
             }
@@ -899,8 +900,48 @@ void CTestService::SendAnswer(SOCKET socket, const sockaddr_in& to, const std::v
         m_held.push_back(Outgoing{socket, to, datagram});
         return;
     }
+    Transmit(socket, to, datagram);
+}
+
+void CTestService::Transmit(SOCKET socket, const sockaddr_in& to, const std::vector<uint8_t>& datagram)
+{
+    if (Lose(true))
+        return;
     sendto(socket, reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()), 0,
            reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+}
+
+void CTestService::SetLoss(int percent, unsigned seed)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_lossPercent = percent;
+    std::seed_seq receiving{seed, 1u}, sending{seed, 2u};
+    m_receiveLoss.seed(receiving);
+    m_sendLoss.seed(sending);
+}
+
+bool CTestService::Lose(bool sending)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_lossPercent <= 0)
+        return false;
+    std::mt19937& draw = sending ? m_sendLoss : m_receiveLoss;
+    if (static_cast<int>(draw() % 100) >= m_lossPercent)
+        return false;
+    ++(sending ? m_lostSent : m_lostReceived);
+    return true;
+}
+
+size_t CTestService::LostReceived() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_lostReceived;
+}
+
+size_t CTestService::LostSent() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_lostSent;
 }
 
 void CTestService::ReleaseHeldAnswers()
@@ -911,22 +952,26 @@ void CTestService::ReleaseHeldAnswers()
         held.swap(m_held);
     }
     for (const Outgoing& o : held)
-        sendto(o.socket, reinterpret_cast<const char*>(o.datagram.data()), static_cast<int>(o.datagram.size()), 0,
-               reinterpret_cast<const sockaddr*>(&o.to), sizeof(o.to));
+        Transmit(o.socket, o.to, o.datagram);
 }
 
-unsigned short CTestService::Push(unsigned short command, const ServiceFields& fields, unsigned __int64 fromId)
+unsigned short CTestService::Push(unsigned short command, const ServiceFields& fields, unsigned __int64 fromId,
+                                  unsigned short sequence)
 {
-    return PushTo(m_signedIn, command, fields, fromId);
+    return PushTo(m_signedIn, command, fields, fromId, sequence);
 }
 
 unsigned short CTestService::PushTo(unsigned __int64 uid, unsigned short command, const ServiceFields& fields,
-                                    unsigned __int64 fromId)
+                                    unsigned __int64 fromId, unsigned short sequence)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     Peer* peer = uid ? SessionOf(uid) : nullptr;
     if (!peer)
         return 0;
+    if (sequence) {
+        SendAnswer(m_serverSocket, peer->address, Seal(command, sequence, fromId, uid, fields, peer->key));
+        return sequence;
+    }
     peer->pushSequence = static_cast<unsigned short>(peer->pushSequence % SEQ_PUSH_LAST + 1);
     const unsigned short sequence = peer->pushSequence;
     PendingPush push{sequence, Seal(command, sequence, fromId, uid, fields, peer->key), 1, ZyTickCount()};

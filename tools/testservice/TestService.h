@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,12 +100,21 @@ public:
     // While holding, answers are queued until ReleaseHeldAnswers.
     void SetHoldAnswers(bool hold) { m_holdAnswers = hold; }
     void ReleaseHeldAnswers();
+    // Loses percent of the datagrams in each direction, as a bad network would (0: none). Each
+    // direction draws from its own generator seeded with seed, so a run can be repeated.
+    void SetLoss(int percent, unsigned seed);
+    // Datagrams lost so far: received from clients, and sent to them.
+    size_t LostReceived() const;
+    size_t LostSent() const;
     void SetHandler(unsigned short command, Handler handler);
-    // Sends a push to the last signed-in user's session; its sequence, or 0.
-    unsigned short Push(unsigned short command, const ServiceFields& fields, unsigned __int64 fromId = 0);
+    // Sends a push to the last signed-in user's session; its sequence, or 0. With sequence 0
+    // the session numbers it as its own push (1 to 9999) and sends it again until acknowledged;
+    // another sequence is sent once as it is (an answer or acknowledgement a test forges).
+    unsigned short Push(unsigned short command, const ServiceFields& fields, unsigned __int64 fromId = 0,
+                        unsigned short sequence = 0);
     // The same to the session of uid.
     unsigned short PushTo(unsigned __int64 uid, unsigned short command, const ServiceFields& fields,
-                          unsigned __int64 fromId = 0);
+                          unsigned __int64 fromId = 0, unsigned short sequence = 0);
     // Builds an answer or push datagram as the assigned server would, with the login key or the
     // last signed-in session's key (for tests that forge one).
     std::vector<uint8_t> BuildDatagram(unsigned short command, unsigned short sequence, unsigned __int64 toId,
@@ -186,6 +196,9 @@ private:
     void PlayedUserHears(unsigned __int64 played, const ServiceRequest& request);
     Peer* SessionOf(unsigned __int64 uid);
     void SendAnswer(SOCKET socket, const sockaddr_in& to, const std::vector<uint8_t>& datagram);
+    void Transmit(SOCKET socket, const sockaddr_in& to, const std::vector<uint8_t>& datagram);
+    // Draws whether the next datagram of a direction is lost.
+    bool Lose(bool sending);
     void Write(const std::string& line) const;
     std::vector<uint8_t> Seal(unsigned short command, unsigned short sequence, unsigned __int64 fromId,
                               unsigned __int64 toId, const ServiceFields& fields, const uint8_t* key) const;
@@ -223,4 +236,9 @@ private:
     std::atomic<unsigned __int64> m_signedIn;
     unsigned long long m_lastPeer;
     std::unique_ptr<ScriptedHttpServer> m_photoServer;
+    int m_lossPercent;
+    std::mt19937 m_receiveLoss;
+    std::mt19937 m_sendLoss;
+    size_t m_lostReceived;
+    size_t m_lostSent;
 };

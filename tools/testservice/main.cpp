@@ -1,10 +1,11 @@
 // ZYTestService: runs the local service until "quit" or the end of its input, writing a line
 // per request (the command's name, never a field) to its output.
 //   ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] [--definitions FILE]
-//                     [--upgradetype 0|1|2] [--data FOLDER]
+//                     [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT]
 // Input lines: "push CODE name=value ..." sends a push to the last signed-in user, "pushto UID
 // CODE name=value ..." to that user (CODE decimal or 0x-hex; "\n" in a value becomes CR LF, for
-// record fields; UTF-8 text is sent as GBK), "quit" ends.
+// record fields; UTF-8 text is sent as GBK), "quit" ends. --loss loses that share of the
+// datagrams in each direction, to try the client on a bad network.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,11 +47,11 @@ int main(int argc, char** argv)
     const char* accounts = "testservice_accounts.txt";
     const char* definitions = "command.xml";
     const char* data = "testservice_data";
-    int upgradeType = 2;
+    int upgradeType = 2, lossPercent = 0;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 == argc) {
             fprintf(stderr, "usage: ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] "
-                            "[--definitions FILE] [--upgradetype 0|1|2] [--data FOLDER]\n");
+                            "[--definitions FILE] [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT]\n");
             return 2;
         }
         if (!strcmp(argv[i], "--port"))
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
             data = argv[i + 1];
         else if (!strcmp(argv[i], "--upgradetype"))
             upgradeType = atoi(argv[i + 1]);
+        else if (!strcmp(argv[i], "--loss"))
+            lossPercent = atoi(argv[i + 1]);
         else {
             fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -72,6 +75,7 @@ int main(int argc, char** argv)
     }
     CTestService service;
     service.SetUpgradeType(upgradeType);
+    service.SetLoss(lossPercent, GetTickCount());
     service.SetLog([](const std::string& line) {
         printf("%s\n", line.c_str());
         fflush(stdout);

@@ -28,20 +28,15 @@ bool ZylibStartup()
     return started;
 }
 
-CClientCore::CClientCore()
+CClientCore::CClientCore(CErrorInfo& error)
     : m_nLinkState(LINK_OFFLINE), m_nRefs(1), m_pTable(nullptr), m_pSession(nullptr),
-      m_nSequence(SEQ_CLIENT_FIRST), m_nChosenServer(-1), m_hWorker(nullptr),
-      m_hStopEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_bRunning(false), m_bExited(true),
-      m_stateTime(0), m_nUserID(0)
+      m_nSequence(SEQ_CLIENT_FIRST), m_nChosenServer(-1), m_hWorker(nullptr), m_bRunning(false),
+      m_bExited(true), m_stateTime(ZyTickCount()), m_nUserID(0)
 {
     ZylibStartup();
-    ZyTimeStamp now;
-    GetNow(&now);
-    m_stateTime = now;
     strcpy(m_szVersion, "1");
-    m_pTable = CCommandTable::Instance();
-    if (!m_pTable->Load("command.xml"))
-        SetError(m_pTable->m_nErrorCode, "%s", m_pTable->m_szErrorText);
+    m_pTable = CCommandTable::Acquire();
+    ReloadCommands(error);
     m_pSession = new CUdpSession;
     m_pSession->SetOwner(this);
 }
@@ -49,8 +44,7 @@ CClientCore::CClientCore()
 CClientCore::~CClientCore()
 {
     delete m_pSession;
-    CCommandTable::Destroy(m_pTable);
-    CloseHandle(m_hStopEvent);
+    CCommandTable::Release(m_pTable);
 }
 
 void CClientCore::AddRef() { ++m_nRefs; }
@@ -61,15 +55,15 @@ void CClientCore::Release()
         delete this;
 }
 
-bool CClientCore::AddLoginServer(const char* host, unsigned short port)
+bool CClientCore::AddLoginServer(const char* host, unsigned short port, CErrorInfo& error)
 {
     if (strlen(host) > MAX_HOST) {
-        SetError(ERR_SERVER_NAME_TOO_LONG, "%s", ZyErrorText(ERR_SERVER_NAME_TOO_LONG));
+        error.SetError(ERR_SERVER_NAME_TOO_LONG, "%s", ZyErrorText(ERR_SERVER_NAME_TOO_LONG));
         return false;
     }
     for (const LoginServer& s : m_servers)
         if (s.port == port && s.host.CompareNoCase(host) == 0) {
-            SetError(ERR_SERVER_DUPLICATE, "%s", ZyErrorText(ERR_SERVER_DUPLICATE));
+            error.SetError(ERR_SERVER_DUPLICATE, "%s", ZyErrorText(ERR_SERVER_DUPLICATE));
             return false;
         }
     m_servers.push_back(LoginServer{CString(host), port});
@@ -82,12 +76,9 @@ const char* CClientCore::SetClientVersion(const char* version)
     return m_szVersion;
 }
 
-bool CClientCore::ReloadCommands()
+bool CClientCore::ReloadCommands(CErrorInfo& error)
 {
-    if (m_pTable->Load("command.xml"))
-        return true;
-    SetError(m_pTable->m_nErrorCode, "%s", m_pTable->m_szErrorText);
-    return false;
+    return m_pTable->Load("command.xml", error);
 }
 
 std::vector<LoginServer> CClientCore::GetLoginServers() const { return m_servers; }
@@ -100,10 +91,10 @@ unsigned short CClientCore::NextSequence()
     return m_nSequence++;
 }
 
-bool CClientCore::Send(const CRequest& request, unsigned __int64 toId, unsigned short* sequence)
+bool CClientCore::Send(const CRequest& request, unsigned __int64 toId, CErrorInfo& error, unsigned short* sequence)
 {
     if (request.GetCommand() == 0) {
-        SetError(ERR_COMMAND_UNDEFINED, "%s", ZyErrorText(ERR_COMMAND_UNDEFINED));
+        error.SetError(ERR_COMMAND_UNDEFINED, "%s", ZyErrorText(ERR_COMMAND_UNDEFINED));
         return false;
     }
     CPacketWriter writer;
@@ -116,17 +107,17 @@ bool CClientCore::Send(const CRequest& request, unsigned __int64 toId, unsigned 
     const bool encoded = writer.EncodeBody(request, key);
     SecureZeroMemory(key, sizeof(key));
     if (!encoded) {
-        SetError(writer.m_nErrorCode, "%s", writer.m_szErrorText);
+        error.SetError(writer.m_nErrorCode, "%s", writer.m_szErrorText);
         return false;
     }
     m_pSession->SendPacket(writer);
     return true;
 }
 
-bool CClientCore::Subscribe(int command, HWND window)
+bool CClientCore::Subscribe(int command, HWND window, CErrorInfo& error)
 {
     if (!window) {
-        SetError(ERR_SUBSCRIBE_WINDOW, "订阅窗口无效");
+        error.SetError(ERR_SUBSCRIBE_WINDOW, "订阅窗口无效");
         return false;
     }
     std::lock_guard<std::mutex> lock(m_subscriptionLock);
@@ -136,14 +127,23 @@ bool CClientCore::Subscribe(int command, HWND window)
     return true;
 }
 
-bool CClientCore::Unsubscribe(int command, HWND window)
+bool CClientCore::Unsubscribe(int command, HWND window, CErrorInfo& error)
 {
     if (!window) {
-        SetError(ERR_SUBSCRIBE_WINDOW, "取消订阅窗口无效");
+        error.SetError(ERR_SUBSCRIBE_WINDOW, "取消订阅窗口无效");
         return false;
     }
     RemoveSubscription(command, window);
     return true;
+}
+
+bool CClientCore::IsSubscribed(int command, HWND window) const
+{
+    std::lock_guard<std::mutex> lock(m_subscriptionLock);
+    for (const Subscription& s : m_subscriptions)
+        if (s.command == command && s.window == window)
+            return true;
+    return false;
 }
 
 void CClientCore::RemoveSubscription(int command, HWND window)
@@ -166,14 +166,13 @@ bool CClientCore::Notify(int command, CRespond* answer, bool post)
     }
     bool taken = false;
     for (const Subscription& s : targets) {
-        if (post) {
-            if (PostMessageA(s.window, WM_PROTOCOL_EVENT, command, reinterpret_cast<LPARAM>(answer))) {
-                taken = true;
-            } else {
-                RemoveSubscription(s.command, s.window);
-                answer->Release();
-            }
-        } else if (SendMessageA(s.window, WM_PROTOCOL_EVENT, command, reinterpret_cast<LPARAM>(answer)) == 1) {
+        LRESULT result = 0;
+        const bool delivered = post ? PostMessageA(s.window, WM_PROTOCOL_EVENT, command, reinterpret_cast<LPARAM>(answer)) != FALSE
+                                    : SendToWindow(s.window, command, answer, &result);
+        if (!delivered) {
+            RemoveSubscription(s.command, s.window); // the window never gets it: its reference goes
+            answer->Release();
+        } else if (!post && result == 1) {
             RemoveSubscription(s.command, s.window); // the handler refused it and released its reference
         } else {
             taken = true;
@@ -181,6 +180,13 @@ bool CClientCore::Notify(int command, CRespond* answer, bool post)
     }
     answer->Release();
     return taken;
+}
+
+bool CClientCore::SendToWindow(HWND window, int command, CRespond* answer, LRESULT* result)
+{
+    SetLastError(ERROR_SUCCESS);
+    *result = SendMessageA(window, WM_PROTOCOL_EVENT, command, reinterpret_cast<LPARAM>(answer));
+    return *result != 0 || GetLastError() != ERROR_INVALID_WINDOW_HANDLE;
 }
 
 bool CClientCore::NotifyEvent(int command, int code, const char* text)
@@ -219,10 +225,10 @@ int CClientCore::PickServer()
     return m_nChosenServer;
 }
 
-bool CClientCore::Connect()
+bool CClientCore::Connect(CErrorInfo& error)
 {
     if (m_servers.empty()) {
-        SetError(ERR_NO_LOGIN_SERVER, "%s", ZyErrorText(ERR_NO_LOGIN_SERVER));
+        error.SetError(ERR_NO_LOGIN_SERVER, "%s", ZyErrorText(ERR_NO_LOGIN_SERVER));
         NotifyEvent(EVT_TRANSPORT_ERROR, ERR_NO_LOGIN_SERVER, ZyErrorText(ERR_NO_LOGIN_SERVER));
         return false;
     }
@@ -235,21 +241,19 @@ bool CClientCore::Connect()
     m_nUserID = 0;
     const LoginServer server = m_servers[PickServer()];
     SetStatus(LINK_CONNECTING);
-    m_pSession->Open(server.host, server.port);
+    m_pSession->Open(server.host, server.port, error);
     CRequest request;
     if (!request.SetCommand(CMD_GET_SERVER)) {
-        SetError(request.m_nErrorCode, "%s", request.m_szErrorText);
+        error.SetError(request.m_nErrorCode, "%s", request.m_szErrorText);
         return false;
     }
     request.SetString(FIELD_CLIENTVER, m_szVersion);
-    return Send(request, 0);
+    return Send(request, 0, error);
 }
 
 void CClientCore::SetStatus(int state)
 {
-    ZyTimeStamp now;
-    GetNow(&now);
-    m_stateTime = now;
+    m_stateTime = ZyTickCount();
     m_nLinkState = state;
 }
 
@@ -266,7 +270,6 @@ bool CClientCore::StartThread()
         return false;
     m_bRunning = true;
     m_bExited = false;
-    ResetEvent(m_hStopEvent);
     AddRef(); // the worker's reference
     m_hWorker = CreateThread(nullptr, 0, &CClientCore::ThreadProc, this, 0, nullptr);
     if (!m_hWorker) {
@@ -310,7 +313,7 @@ bool CClientCore::StopThread()
     if (!m_hWorker || !m_bRunning)
         return false;
     m_bRunning = false;
-    SetEvent(m_hStopEvent);
+    m_pSession->Wake();
     // A worker that does not end in time keeps its own reference and ends on its own.
     WaitForWorker(STOP_WAIT_MS);
     CloseHandle(m_hWorker);
@@ -325,32 +328,36 @@ void CClientCore::Shutdown()
     Release();
 }
 
+void CClientCore::TimeOutConnect(int state)
+{
+    m_pSession->AbandonConnect();
+    const int code = state == LINK_CONNECTING ? ERR_CONNECT_TIMEOUT : ERR_LOGIN_TIMEOUT;
+    NotifyError(code, ZyErrorText(code), m_pSession->GetPeerAddress().GetString(), m_pSession->GetPeerPort());
+    SetStatus(LINK_OFFLINE);
+}
+
+// Intervals are measured on the steady tick, so that setting the calendar clock moves none.
 void CClientCore::Run()
 {
     m_bExited = false;
-    ZyTimeStamp last;
-    GetNow(&last);
+    DWORD last = ZyTickCount(); // the last resend or keep-alive
     while (m_bRunning) {
-        if (m_pSession->WaitReadable(WAIT_READABLE_MS)) {
+        if (m_pSession->WaitReadable(PASS_MS)) {
             m_pSession->ReceiveOne();
             continue;
         }
+        if (!m_bRunning)
+            break;
         const int state = m_nLinkState;
-        ZyTimeStamp now;
-        GetNow(&now);
-        if (now - last > CUdpSession::RESEND_SECONDS)
-            m_pSession->Retransmit(&last);
-        if ((state == LINK_CONNECTING || state == LINK_LOGGING_IN) && now - m_stateTime > CONNECT_TIMEOUT_S) {
-            const int code = state == LINK_CONNECTING ? ERR_CONNECT_TIMEOUT : ERR_LOGIN_TIMEOUT;
-            NotifyError(code, ZyErrorText(code), m_pSession->GetPeerAddress().GetString(), m_pSession->GetPeerPort());
-            SetStatus(LINK_OFFLINE);
-        }
-        if ((state == LINK_ASSIGNED || state == LINK_ONLINE) && now - last >= KEEPALIVE_S) {
+        m_pSession->Retransmit(&last);
+        const DWORD now = ZyTickCount();
+        if ((state == LINK_CONNECTING || state == LINK_LOGGING_IN) && ZyTicksBetween(m_stateTime, now) > CONNECT_TIMEOUT_MS)
+            TimeOutConnect(state);
+        if ((state == LINK_ASSIGNED || state == LINK_ONLINE) && ZyTicksBetween(last, now) >= KEEPALIVE_MS) {
             last = now;
             m_pSession->SendKeepAlive();
             m_pSession->CheckKeepAlive();
         }
-        WaitForSingleObject(m_hStopEvent, IDLE_MS);
     }
     m_bExited = true;
 }

@@ -1,6 +1,7 @@
 // The protocol client's state and logic, shared by CZyClient and its worker thread; freed by
 // whichever of the two lets go last, so a worker that outlives its stop never touches freed
-// memory.
+// memory. Operations that can fail record their failure in the error holder the caller passes,
+// so that a failure on the worker never replaces the text a caller reads.
 #pragma once
 #include <windows.h>
 
@@ -25,42 +26,46 @@ struct Subscription {
     HWND window;
 };
 
-class CClientCore : public CErrorInfo {
+class CClientCore {
 public:
     enum {
         MAX_HOST = 255,
         MAX_VERSION = 19,
         STOP_WAIT_MS = 2000,
-        CONNECT_TIMEOUT_S = 20,
-        KEEPALIVE_S = 20,
-        WAIT_READABLE_MS = 300,
-        IDLE_MS = 100,
+        CONNECT_TIMEOUT_MS = 20000,
+        KEEPALIVE_MS = 20000,
+        // The longest wait for a datagram or a wake-up between two looks at the timers.
+        PASS_MS = 250,
     };
 
-    CClientCore();
+    // A failed load of the definitions is recorded in error.
+    explicit CClientCore(CErrorInfo& error);
+    CClientCore(const CClientCore&) = delete;
+    CClientCore& operator=(const CClientCore&) = delete;
 
     void AddRef();
     void Release();
 
-    bool AddLoginServer(const char* host, unsigned short port);
+    bool AddLoginServer(const char* host, unsigned short port, CErrorInfo& error);
     const char* SetClientVersion(const char* version);
-    bool ReloadCommands();
+    bool ReloadCommands(CErrorInfo& error);
     std::vector<LoginServer> GetLoginServers() const;
     CCommandTable* GetCommandTable() const { return m_pTable; }
 
     // The packet's sequence goes to *sequence when it is not null.
-    bool Send(const CRequest& request, unsigned __int64 toId, unsigned short* sequence = nullptr);
+    bool Send(const CRequest& request, unsigned __int64 toId, CErrorInfo& error, unsigned short* sequence = nullptr);
     unsigned short NextSequence();
 
-    bool Subscribe(int command, HWND window);
-    bool Unsubscribe(int command, HWND window);
+    bool Subscribe(int command, HWND window, CErrorInfo& error);
+    bool Unsubscribe(int command, HWND window, CErrorInfo& error);
+    bool IsSubscribed(int command, HWND window) const;
     bool Notify(int command, zylib::CRespond* answer, bool post);
     // Delivers an event that carries only code and text (posted).
     bool NotifyEvent(int command, int code, const char* text);
     bool NotifyError(int code, const char* format, ...);
     bool NotifyErrorV(int code, const char* format, va_list args);
 
-    bool Connect();
+    bool Connect(CErrorInfo& error);
     int GetStatus() const { return m_nLinkState; }
     void SetStatus(int state);
     bool GoOffline();
@@ -80,11 +85,15 @@ public:
     std::atomic<int> m_nLinkState;
 
 private:
-    ~CClientCore() override;
+    ~CClientCore();
     static DWORD WINAPI ThreadProc(void* param);
     // Waits for the worker up to ms, answering messages it sends to this thread meanwhile.
     bool WaitForWorker(DWORD ms);
     void RemoveSubscription(int command, HWND window);
+    // Delivers synchronously; false when the window is gone (the answer never reached it).
+    static bool SendToWindow(HWND window, int command, zylib::CRespond* answer, LRESULT* result);
+    // The login server did not answer in time: the connect ends.
+    void TimeOutConnect(int state);
 
     std::atomic<long> m_nRefs;
     std::vector<LoginServer> m_servers;
@@ -94,10 +103,9 @@ private:
     unsigned short m_nSequence;
     std::atomic<int> m_nChosenServer;
     HANDLE m_hWorker;
-    HANDLE m_hStopEvent;
     std::atomic<bool> m_bRunning;
     std::atomic<bool> m_bExited;
-    std::atomic<ZyTimeStamp> m_stateTime;
+    std::atomic<DWORD> m_stateTime; // steady tick of the last change of the link state
     mutable std::mutex m_subscriptionLock;
     std::vector<Subscription> m_subscriptions;
     std::atomic<unsigned __int64> m_nUserID;

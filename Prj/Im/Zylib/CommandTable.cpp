@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "PacketWriter.h"
 #include "Settings.h"
 #include "ZyErrors.h"
 
@@ -20,6 +21,8 @@ const CLSID kClsidDomDocument = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 
 const IID kIidXmlDomDocument = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
 const char kCommDat[] = "comm.dat";
+// The most bytes a datagram's body can carry.
+const long kMaxFieldBytes = PACKET_MAX - PACKET_HEADER - 1;
 
 // Releases a COM interface when it goes out of scope.
 template <class T> class ComPtr {
@@ -179,11 +182,38 @@ private:
 std::recursive_mutex g_instanceLock;
 CCommandTable* g_instance = nullptr;
 int g_tableCount = 0;
+int g_holds = 0;
 
 } // namespace
 
+CCommandDefs::CCommandDefs() : m_set(std::make_shared<CommandSet>()) {}
+
+CCommandDefs::~CCommandDefs() = default;
+
+std::shared_ptr<const CommandSet> CCommandDefs::Snapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_setLock);
+    return m_set;
+}
+
+void CCommandDefs::Publish(std::shared_ptr<const CommandSet> set)
+{
+    std::lock_guard<std::mutex> lock(m_setLock);
+    m_set = std::move(set);
+}
+
+bool CCommandDefs::Load(const char* plainFile, CErrorInfo& error)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_loadLock);
+    if (Load(plainFile))
+        return true;
+    error.SetError(m_nErrorCode, "%s", m_szErrorText);
+    return false;
+}
+
 bool CCommandDefs::Load(const char* plainFile)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_loadLock);
     char folder[MAX_PATH];
     if (!GetAppDir(folder, sizeof(folder)))
         folder[0] = '\0';
@@ -192,6 +222,7 @@ bool CCommandDefs::Load(const char* plainFile)
 
 bool CCommandDefs::LoadFrom(const char* folder, const char* plainFile)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_loadLock);
     CString path = CString(folder) + kCommDat;
     if (FILE* probe = fopen(path, "rb")) {
         fclose(probe);
@@ -279,6 +310,7 @@ bool CCommandDefs::DecryptCommDat(const char* path, std::string& plain)
 
 bool CCommandDefs::LoadXml(const char* text)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_loadLock);
     ComScope com;
     ComPtr<IUnknown> unknown;
     ComPtr<IXMLDOMDocument> doc;
@@ -298,16 +330,19 @@ bool CCommandDefs::LoadXml(const char* text)
         SetError(ERR_DEF_XML, "XML无效");
         return false;
     }
-    if (!ParseCommLib(doc.Get())) {
-        Clear();
+    m_building.reset(new CommandSet);
+    const bool parsed = ParseCommLib(doc.Get());
+    std::unique_ptr<CommandSet> set(std::move(m_building));
+    if (!parsed) {
+        Clear(); // no partial table survives
         return false;
     }
+    Publish(std::move(set));
     return true;
 }
 
 bool CCommandDefs::ParseCommLib(IXMLDOMDocument* doc)
 {
-    Clear();
     ComPtr<IXMLDOMNode> commlib, commands;
     if (!SelectNode(doc, L"commlib", commlib)) {
         SetError(ERR_DEF_XML, "XML无效: comlib 标签未找到");
@@ -349,7 +384,7 @@ bool CCommandDefs::ParseCommand(IXMLDOMNode* node)
     if (sscanf(id, "0x%X", &code) != 1)
         code = 0;
     def.id = static_cast<unsigned short>(code);
-    if (m_commands.count(def.id)) {
+    if (m_building->commands.count(def.id)) {
         SetError(ERR_DEF_DUPLICATE, "XML无效: 重定义命令字[0x%04d]", def.id);
         return false;
     }
@@ -370,7 +405,7 @@ bool CCommandDefs::ParseCommand(IXMLDOMNode* node)
     if (!ok)
         return false;
     unsigned short key = def.id;
-    m_commands.emplace(key, std::move(def));
+    m_building->commands.emplace(key, std::move(def));
     return true;
 }
 
@@ -422,7 +457,13 @@ bool CCommandDefs::ParseField(IXMLDOMNode* node, FieldDef& def)
             SetError(ERR_DEF_XML, "XML无效: field 属性size未找到");
             return false;
         }
-        def.size = atoi(value);
+        // Read as atoi does, but a size no datagram can carry is refused, not allocated.
+        const long size = strtol(value, nullptr, 10);
+        if (size < 0 || size > kMaxFieldBytes) {
+            SetError(ERR_DEF_XML, "XML无效: field 属性size[%s]超界", value.GetString());
+            return false;
+        }
+        def.size = static_cast<int>(size);
     }
     def.toUid = GetAttribute(attrs.Get(), L"touid", value);
     if (def.type == FIELDP_STRING && GetAttribute(attrs.Get(), L"endecrypt", value)) {
@@ -456,26 +497,24 @@ bool CCommandDefs::ParseRetcodes(IXMLDOMNode* commlib)
             SetError(ERR_DEF_XML, "XML无效: retcode 属性code未找到");
             return false;
         }
-        m_retcodes.emplace(atoi(code), NodeText(node));
+        m_building->retcodes.emplace(atoi(code), NodeText(node));
         return true;
     });
 }
 
-bool CCommandDefs::HasCommand(unsigned short code) const { return m_commands.count(code) != 0; }
-
-const FieldList* CCommandDefs::GetRequestFields(unsigned short code) const
+const FieldList* CommandSet::GetRequestFields(unsigned short code) const
 {
-    auto it = m_commands.find(code);
-    return it == m_commands.end() ? nullptr : it->second.request.get();
+    auto it = commands.find(code);
+    return it == commands.end() ? nullptr : it->second.request.get();
 }
 
-const FieldList* CCommandDefs::GetResponseFields(unsigned short code) const
+const FieldList* CommandSet::GetResponseFields(unsigned short code) const
 {
-    auto it = m_commands.find(code);
-    return it == m_commands.end() ? nullptr : it->second.response.get();
+    auto it = commands.find(code);
+    return it == commands.end() ? nullptr : it->second.response.get();
 }
 
-const FieldDef* CCommandDefs::GetFieldDef(unsigned short code, const char* name) const
+const FieldDef* CommandSet::GetFieldDef(unsigned short code, const char* name) const
 {
     const FieldList* fields = GetRequestFields(code);
     if (!fields || !name)
@@ -486,9 +525,26 @@ const FieldDef* CCommandDefs::GetFieldDef(unsigned short code, const char* name)
     return nullptr;
 }
 
+bool CCommandDefs::HasCommand(unsigned short code) const { return Snapshot()->commands.count(code) != 0; }
+
+const FieldList* CCommandDefs::GetRequestFields(unsigned short code) const
+{
+    return Snapshot()->GetRequestFields(code);
+}
+
+const FieldList* CCommandDefs::GetResponseFields(unsigned short code) const
+{
+    return Snapshot()->GetResponseFields(code);
+}
+
+const FieldDef* CCommandDefs::GetFieldDef(unsigned short code, const char* name) const
+{
+    return Snapshot()->GetFieldDef(code, name);
+}
+
 int CCommandDefs::GetFieldType(unsigned short code, const char* name) const
 {
-    const FieldDef* def = GetFieldDef(code, name);
+    const FieldDef* def = Snapshot()->GetFieldDef(code, name);
     return def ? def->type : FIELDP_NONE;
 }
 
@@ -518,18 +574,15 @@ bool CCommandDefs::GetRetcodeText(int code, char* buffer, int size) const
     if (!buffer || size <= 0)
         return false;
     buffer[0] = '\0';
-    auto it = m_retcodes.find(code);
-    if (it == m_retcodes.end())
+    std::shared_ptr<const CommandSet> set = Snapshot();
+    auto it = set->retcodes.find(code);
+    if (it == set->retcodes.end())
         return false;
     lstrcpynA(buffer, it->second, size);
     return true;
 }
 
-void CCommandDefs::Clear()
-{
-    m_commands.clear();
-    m_retcodes.clear();
-}
+void CCommandDefs::Clear() { Publish(std::make_shared<CommandSet>()); }
 
 CCommandTable::CCommandTable()
 {
@@ -555,15 +608,20 @@ CCommandTable* CCommandTable::Instance()
     return g_instance;
 }
 
-void CCommandTable::Destroy(CCommandTable* expected)
+CCommandTable* CCommandTable::Acquire()
 {
-    CCommandTable* table = nullptr;
+    std::lock_guard<std::recursive_mutex> lock(g_instanceLock);
+    ++g_holds;
+    return Instance();
+}
+
+void CCommandTable::Release(CCommandTable* table)
+{
     {
         std::lock_guard<std::recursive_mutex> lock(g_instanceLock);
-        if (!expected || g_instance == expected) {
-            table = g_instance;
-            g_instance = nullptr;
-        }
+        if (--g_holds > 0 || g_instance != table)
+            return;
+        g_instance = nullptr;
     }
     delete table;
 }

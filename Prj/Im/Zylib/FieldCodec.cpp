@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -49,15 +50,15 @@ bool DecodeFields(unsigned short command, const FieldList* list, CPacketReader& 
             break;
         case FIELDP_UINT64: text = Decimal(reader.GetUint64()); break;
         case FIELDP_UCHAR: {
-            std::vector<char> bytes(def.size > 0 ? def.size + 1 : 1, '\0');
-            int n = def.size > 0 ? def.size : 0;
+            int n = std::min(std::max(def.size, 0), reader.Remaining());
+            std::vector<char> bytes(n + 1, '\0');
             reader.GetBytes(bytes.data(), &n);
             text = CString(bytes.data());
             break;
         }
         case FIELDP_STRING: text = reader.GetString(); break;
         case FIELDP_BINARY: {
-            int n = reader.GetUint16();
+            int n = std::min(static_cast<int>(reader.GetUint16()), reader.Remaining());
             std::vector<char> bytes(n > 0 ? n : 1);
             reader.GetBytes(bytes.data(), &n);
             CKeyValueRecord* record = new CKeyValueRecord;

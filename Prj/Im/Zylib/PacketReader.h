@@ -25,6 +25,7 @@ public:
     virtual const uint8_t* GetStart() const;
     // Copies min(*count, bytes left) and reports the count copied.
     void GetBytes(void* dest, int* count);
+    int Remaining() const { return m_nSize - m_nPos; }
 
     bool IsValid() const { return m_bValid; }
     unsigned short GetCommand() const { return m_nCommand; }

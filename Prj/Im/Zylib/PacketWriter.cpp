@@ -108,7 +108,9 @@ void CPacketWriter::SetToID(unsigned __int64 toId)
 bool CPacketWriter::EncodeBody(const CRequest& request, const uint8_t key[SESSION_KEY_SIZE])
 {
     const unsigned short command = m_nCommand;
-    const FieldList* fields = CCommandTable::Instance()->GetRequestFields(request.GetCommand());
+    // Held for the whole walk: a reload meanwhile makes a new set and frees this one after.
+    const std::shared_ptr<const CommandSet> defs = CCommandTable::Instance()->Snapshot();
+    const FieldList* fields = defs->GetRequestFields(request.GetCommand());
     for (const auto& entry : fields ? *fields : FieldList()) {
         const FieldDef& def = entry.second;
         const char* name = def.name.GetString();

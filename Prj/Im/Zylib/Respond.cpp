@@ -85,8 +85,8 @@ bool CRespond::Decode(CPacketReader* reader)
     m_nFromID = reader->GetFromID();
     m_nToID = reader->GetToID();
     Clear();
-    const FieldList* fields = CCommandTable::Instance()->GetResponseFields(m_nCommand);
-    return DecodeFields(m_nCommand, fields, *reader, m_texts, m_groups, *this);
+    const std::shared_ptr<const CommandSet> defs = CCommandTable::Instance()->Snapshot();
+    return DecodeFields(m_nCommand, defs->GetResponseFields(m_nCommand), *reader, m_texts, m_groups, *this);
 }
 
 CString CRespond::GetField(const char* name) const

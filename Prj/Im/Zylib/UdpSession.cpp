@@ -45,20 +45,16 @@ CString CUdpTransport::GetPeerAddress() const
 
 unsigned short CUdpTransport::GetPeerPort() const { return ntohs(GetPeer().sin_port); }
 
-void CUdpTransport::TouchKeepAlive()
-{
-    ZyTimeStamp now;
-    GetNow(&now);
-    m_keepAlive = now;
-}
+void CUdpTransport::TouchKeepAlive() { m_keepAlive = ZyTickCount(); }
 
 bool CUdpTransport::KeepAliveExpired() const
 {
-    ZyTimeStamp stamp = m_keepAlive;
-    return SecondsSince(&stamp) > 120;
+    return ZyTicksBetween(m_keepAlive, ZyTickCount()) > KEEPALIVE_LOSS_MS;
 }
 
-CUdpSession::CUdpSession() : m_bHeld(false)
+CUdpSession::CUdpSession()
+    : m_bHeld(false), m_nServerRequest(0), m_hWake(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      m_hReadable(WSACreateEvent())
 {
     DeriveDefaultKey(m_key);
     memset(m_receiveBuffer, 0, sizeof(m_receiveBuffer));
@@ -70,10 +66,17 @@ CUdpSession::CUdpSession() : m_bHeld(false)
 CUdpSession::~CUdpSession()
 {
     ClearPending();
-    std::lock_guard<std::mutex> lock(m_socketLock);
-    m_socket.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_socketLock);
+        m_socket.reset();
+    }
+    m_watched.reset();
+    WSACloseEvent(m_hReadable);
+    CloseHandle(m_hWake);
     SecureZeroMemory(m_key, sizeof(m_key));
 }
+
+void CUdpSession::Wake() { SetEvent(m_hWake); }
 
 void CUdpSession::GetKey(uint8_t key[SESSION_KEY_SIZE]) const
 {
@@ -99,13 +102,16 @@ SOCKET CUdpSession::GetSocket()
     return s ? s->Get() : INVALID_SOCKET;
 }
 
-bool CUdpSession::CreateSocket()
+bool CUdpSession::CreateSocket(CErrorInfo& error)
 {
     SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
     if (s == INVALID_SOCKET) {
-        SetError(ERR_SOCKET_CREATE, "创建socket 失败");
-        std::lock_guard<std::mutex> lock(m_socketLock);
-        m_socket.reset();
+        error.SetError(ERR_SOCKET_CREATE, "创建socket 失败");
+        {
+            std::lock_guard<std::mutex> lock(m_socketLock);
+            m_socket.reset();
+        }
+        Wake();
         return false;
     }
     int size = SOCKET_BUFFER;
@@ -114,12 +120,15 @@ bool CUdpSession::CreateSocket()
     u_long nonBlocking = 1;
     ioctlsocket(s, FIONBIO, &nonBlocking);
     auto handle = std::make_shared<CSocketHandle>(s);
-    std::lock_guard<std::mutex> lock(m_socketLock);
-    m_socket = handle; // the old socket closes when its last user lets go
+    {
+        std::lock_guard<std::mutex> lock(m_socketLock);
+        m_socket = handle; // the old socket closes when its last user lets go
+    }
+    Wake(); // the worker waits on the new socket from now on
     return true;
 }
 
-bool CUdpSession::Resolve(const char* host, unsigned short port)
+bool CUdpSession::Resolve(const char* host, unsigned short port, CErrorInfo& error)
 {
     sockaddr_in peer;
     memset(&peer, 0, sizeof(peer));
@@ -128,7 +137,7 @@ bool CUdpSession::Resolve(const char* host, unsigned short port)
     if (address == INADDR_NONE) {
         hostent* entry = gethostbyname(host);
         if (!entry || entry->h_addrtype != AF_INET || !entry->h_addr_list[0]) {
-            SetError(ERR_HOST_INVALID, "通讯主机名无效");
+            error.SetError(ERR_HOST_INVALID, "通讯主机名无效");
             return false;
         }
         memcpy(&address, entry->h_addr_list[0], sizeof(address));
@@ -140,19 +149,24 @@ bool CUdpSession::Resolve(const char* host, unsigned short port)
     return true;
 }
 
-bool CUdpSession::Open(const char* host, unsigned short port)
+bool CUdpSession::Open(const char* host, unsigned short port, CErrorInfo& error)
 {
-    CreateSocket();
-    return Resolve(host, port);
+    CreateSocket(error);
+    return Resolve(host, port, error);
 }
 
-bool CUdpSession::SetAssignedPeer(const char* address, unsigned short port) { return Resolve(address, port); }
+bool CUdpSession::SetAssignedPeer(const char* address, unsigned short port)
+{
+    return Resolve(address, port, *this);
+}
 
-int CUdpSession::SendData(const uint8_t* data, int length)
+bool CUdpSession::SendData(const uint8_t* data, int length, int* error)
 {
     std::shared_ptr<CSocketHandle> s = Socket();
-    if (!s)
-        return 0;
+    if (!s) {
+        *error = WSAENOTSOCK; // no login has opened a socket yet, or it could not be created
+        return false;
+    }
     sockaddr_in peer = GetPeer();
     int sent = SOCKET_ERROR;
     // The socket is non-blocking: a send that would block (another thread is on the socket)
@@ -168,18 +182,23 @@ int CUdpSession::SendData(const uint8_t* data, int length)
         timeval wait = {0, SEND_WAIT_MS * 1000};
         select(0, nullptr, &writable, nullptr, &wait);
     }
-    return sent;
+    if (sent == length)
+        return true;
+    *error = sent == SOCKET_ERROR ? WSAGetLastError() : WSAEMSGSIZE;
+    return false;
 }
 
 bool CUdpSession::SendNow(const CPacketWriter& writer)
 {
-    const int length = writer.GetLength();
-    if (SendData(writer.GetBuffer(), length) == length) {
+    int error = 0;
+    if (SendData(writer.GetBuffer(), writer.GetLength(), &error)) {
         const unsigned short command = writer.GetCommand(), sequence = writer.GetSequence();
+        if (command == CMD_GET_SERVER)
+            m_nServerRequest = sequence;
         if (command >= 1 && command <= 0xF000 && sequence >= SEQ_CLIENT_FIRST && sequence <= SEQ_CLIENT_LAST)
             AddPending(writer);
     } else if (m_pOwner) {
-        m_pOwner->NotifyError(ERR_SEND, ZyErrorText(ERR_SEND), WSAGetLastError());
+        m_pOwner->NotifyError(ERR_SEND, ZyErrorText(ERR_SEND), error);
     }
     return true;
 }
@@ -196,7 +215,7 @@ void CUdpSession::AddPending(const CPacketWriter& writer)
     p.command = writer.GetCommand();
     p.sequence = writer.GetSequence();
     p.sendCount = 1;
-    GetNow(&p.lastSend);
+    p.lastSend = ZyTickCount();
     m_pending.push_back(std::move(p));
 }
 
@@ -234,9 +253,23 @@ bool CUdpSession::SendPacket(const CPacketWriter& writer)
         m_held = writer;
         m_bHeld = true;
     }
-    if (m_pOwner)
-        m_pOwner->Connect();
+    if (m_pOwner) {
+        CErrorInfo connectError; // reported to the windows as an event; the send itself succeeds
+        m_pOwner->Connect(connectError);
+    }
     return true;
+}
+
+void CUdpSession::DropHeldLogin()
+{
+    std::lock_guard<std::mutex> lock(m_heldLock);
+    m_bHeld = false;
+}
+
+void CUdpSession::AbandonConnect()
+{
+    DropHeldLogin();
+    ClearPending();
 }
 
 bool CUdpSession::HasHeldLogin() const
@@ -279,7 +312,7 @@ int CUdpSession::Receive(uint8_t* buffer, int size)
     const int error = WSAGetLastError();
     const int state = m_pOwner ? m_pOwner->GetStatus() : LINK_OFFLINE;
     if (error == WSAECONNRESET && (state == LINK_CONNECTING || state == LINK_LOGGING_IN)) {
-        ClearPending();
+        AbandonConnect();
         const int code = state == LINK_CONNECTING ? ERR_SERVER_INVALID_CONNECTING : ERR_SERVER_INVALID_LOGIN;
         m_pOwner->NotifyError(code, ZyErrorText(code), GetPeerAddress().GetString(), GetPeerPort());
         m_pOwner->SetStatus(LINK_OFFLINE);
@@ -288,16 +321,42 @@ int CUdpSession::Receive(uint8_t* buffer, int size)
     return 0;
 }
 
+namespace {
+
+bool IsReadable(SOCKET s)
+{
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval now = {0, 0};
+    return select(0, &readable, nullptr, nullptr, &now) == 1;
+}
+
+} // namespace
+
+bool CUdpSession::HasDatagramWaiting() const
+{
+    std::shared_ptr<CSocketHandle> s = Socket();
+    return s && IsReadable(s->Get());
+}
+
 int CUdpSession::WaitReadable(int ms)
 {
     std::shared_ptr<CSocketHandle> s = Socket();
-    if (!s)
+    if (s != m_watched) {
+        m_watched = s;
+        WSAResetEvent(m_hReadable);
+        if (s)
+            WSAEventSelect(s->Get(), m_hReadable, FD_READ);
+    }
+    // Tied first, looked at second: a datagram that came before either is seen by the look.
+    if (s && IsReadable(s->Get()))
+        return 1;
+    const HANDLE handles[2] = {m_hWake, m_hReadable};
+    if (ZyWait(s ? 2 : 1, handles, static_cast<DWORD>(ms)) != WAIT_OBJECT_0 + 1)
         return 0;
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(s->Get(), &readable);
-    timeval timeout = {ms / 1000, (ms % 1000) * 1000};
-    return select(0, &readable, nullptr, nullptr, &timeout) == 1 ? 1 : 0;
+    WSAResetEvent(m_hReadable); // FD_READ comes again after the next receive if more is there
+    return IsReadable(s->Get()) ? 1 : 0;
 }
 
 bool CUdpSession::ReceiveOne()
@@ -338,35 +397,37 @@ bool CUdpSession::Acknowledge(const CPacketReader& reader)
     return encoded && SendPacket(writer);
 }
 
-void CUdpSession::Retransmit(ZyTimeStamp* clock)
+void CUdpSession::Retransmit(DWORD* clock)
 {
-    ZyTimeStamp now;
-    GetNow(&now);
+    if (HasDatagramWaiting())
+        return; // an answer that is already here is read before anything is sent again
     std::vector<std::vector<uint8_t>> resend;
-    bool serverRequestPending = false;
+    bool serverRequestDue = false;
     {
         std::lock_guard<std::mutex> lock(m_pendingLock);
+        const DWORD now = ZyTickCount();
         for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (ZyTicksBetween(it->lastSend, now) <= RESEND_MS) {
+                ++it;
+                continue;
+            }
             if (it->sendCount >= MAX_SENDS) {
                 it = m_pending.erase(it); // given up silently
                 continue;
             }
-            if (it->command == CMD_GET_SERVER)
-                serverRequestPending = true;
-            if (now - it->lastSend > RESEND_SECONDS) {
-                resend.push_back(it->datagram);
-                it->lastSend = now;
-                ++it->sendCount;
-                *clock = now;
-            }
-            ++it;
+            serverRequestDue |= it->command == CMD_GET_SERVER;
+            resend.push_back(it->datagram);
+            it->lastSend = now;
+            ++it->sendCount;
+            *clock = now;
         }
     }
-    // Each pass while a server request is pending gets a fresh socket and local port.
-    if (serverRequestPending)
-        CreateSocket();
+    // A server request sent again goes from a fresh socket and local port.
+    if (serverRequestDue)
+        CreateSocket(*this);
+    int error = 0;
     for (const auto& datagram : resend)
-        SendData(datagram.data(), static_cast<int>(datagram.size()));
+        SendData(datagram.data(), static_cast<int>(datagram.size()), &error);
 }
 
 bool CUdpSession::SendKeepAlive()
@@ -376,7 +437,8 @@ bool CUdpSession::SendKeepAlive()
     CRequest keepAlive;
     if (!keepAlive.SetCommand(CMD_KEEPALIVE) || !keepAlive.SetUint64(FIELD_ZYUID, m_pOwner->GetUserID()))
         return false;
-    return m_pOwner->Send(keepAlive, 0);
+    CErrorInfo error;
+    return m_pOwner->Send(keepAlive, 0, error);
 }
 
 bool CUdpSession::CheckKeepAlive()
@@ -414,6 +476,9 @@ int FieldNumber(const CRespond* answer, const char* name)
 
 bool CUdpSession::OnServerAssigned(CPacketReader& reader)
 {
+    // A time-out or a newer login has ended the connect this answers.
+    if (m_pOwner->GetStatus() != LINK_CONNECTING || reader.GetSequence() != m_nServerRequest)
+        return false;
     CRespond* answer = DecodeAnswer(reader);
     if (!answer)
         return false;

@@ -26,7 +26,7 @@ struct PendingPacket {
     unsigned short command = 0;
     unsigned short sequence = 0;
     int sendCount = 0;
-    ZyTimeStamp lastSend = 0;
+    DWORD lastSend = 0; // steady tick (ZyTickCount) of the last send
 };
 
 // A socket closed when its last user lets go, so that a wait or send on another thread never
@@ -45,16 +45,18 @@ private:
 
 class CUdpTransport : public CErrorInfo {
 public:
+    enum { KEEPALIVE_LOSS_MS = 120000 };
+
     CUdpTransport();
     ~CUdpTransport() override;
 
-    virtual bool Open(const char* host, unsigned short port) = 0;
+    virtual bool Open(const char* host, unsigned short port, CErrorInfo& error) = 0;
     virtual bool SendPacket(const CPacketWriter& writer) = 0;
     virtual bool ReceiveOne() = 0;
     virtual int WaitReadable(int ms) = 0;
     virtual int Receive(uint8_t* buffer, int size) = 0;
     virtual SOCKET GetSocket() = 0;
-    virtual void Retransmit(ZyTimeStamp* clock) = 0;
+    virtual void Retransmit(DWORD* clock) = 0;
     virtual bool SendKeepAlive() = 0;
     virtual bool CheckKeepAlive() = 0;
 
@@ -70,7 +72,7 @@ protected:
 
     CClientCore* m_pOwner;
     std::list<PendingPacket> m_pending;
-    std::atomic<ZyTimeStamp> m_keepAlive;
+    std::atomic<DWORD> m_keepAlive; // steady tick of the last sign of life
 
 private:
     mutable std::mutex m_peerLock;
@@ -79,19 +81,21 @@ private:
 
 class CUdpSession : public CUdpTransport {
 public:
-    enum { SOCKET_BUFFER = 65536, MAX_SENDS = 6, RESEND_SECONDS = 5, SEND_ATTEMPTS = 5, SEND_WAIT_MS = 50 };
+    enum { SOCKET_BUFFER = 65536, MAX_SENDS = 6, RESEND_MS = 5000, SEND_ATTEMPTS = 5, SEND_WAIT_MS = 50 };
 
     CUdpSession();
     ~CUdpSession() override;
 
-    bool Open(const char* host, unsigned short port) override;
+    bool Open(const char* host, unsigned short port, CErrorInfo& error) override;
     // Logins are held until a server is assigned; everything else is sent at once.
     bool SendPacket(const CPacketWriter& writer) override;
     bool ReceiveOne() override;
+    // Waits for a datagram on the current socket or for Wake, at most ms on the clock's ticks.
     int WaitReadable(int ms) override;
     int Receive(uint8_t* buffer, int size) override;
     SOCKET GetSocket() override;
-    void Retransmit(ZyTimeStamp* clock) override;
+    // Sends again what has waited more than 5 s; a server request goes from a fresh socket.
+    void Retransmit(DWORD* clock) override;
     bool SendKeepAlive() override;
     bool CheckKeepAlive() override;
 
@@ -100,6 +104,12 @@ public:
     bool AckPending(unsigned short sequence);
     void ClearPending();
     size_t PendingCount() const;
+
+    // Ends the worker's wait at once (a new socket, a stop).
+    void Wake();
+    // Ends a connect that timed out or was refused: the held login is dropped and nothing
+    // pending is sent again.
+    void AbandonConnect();
 
     // The session key, copied whole under its lock.
     void GetKey(uint8_t key[SESSION_KEY_SIZE]) const;
@@ -113,11 +123,14 @@ public:
 private:
     typedef bool (CUdpSession::*Handler)(CPacketReader& reader);
 
-    bool CreateSocket();
-    bool Resolve(const char* host, unsigned short port);
-    int SendData(const uint8_t* data, int length);
+    bool CreateSocket(CErrorInfo& error);
+    bool Resolve(const char* host, unsigned short port, CErrorInfo& error);
+    // Sends all n bytes to the peer; else false with the socket error in *error.
+    bool SendData(const uint8_t* data, int length, int* error);
     std::shared_ptr<CSocketHandle> Socket() const;
+    bool HasDatagramWaiting() const;
     bool Acknowledge(const CPacketReader& reader);
+    void DropHeldLogin();
 
     bool OnServerAssigned(CPacketReader& reader);
     bool OnLoginAnswer(CPacketReader& reader);
@@ -134,4 +147,9 @@ private:
     mutable std::mutex m_heldLock;
     CPacketWriter m_held;
     bool m_bHeld;
+    // The sequence of the server request of the current connect: other answers are late.
+    std::atomic<unsigned short> m_nServerRequest;
+    HANDLE m_hWake;        // auto-reset
+    WSAEVENT m_hReadable;  // the socket's FD_READ, reset by the worker
+    std::shared_ptr<CSocketHandle> m_watched; // the socket m_hReadable is tied to (worker only)
 };

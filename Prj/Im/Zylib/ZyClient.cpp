@@ -8,10 +8,8 @@
 #include "ClientCore.h"
 #include "CommandTable.h"
 
-CZyClient::CZyClient() : m_pCore(new CClientCore), m_nLinkState(m_pCore->m_nLinkState)
-{
-    Result(m_pCore->m_nErrorCode == 0);
-}
+// Every call that can fail records its failure in this object itself, never through the core.
+CZyClient::CZyClient() : m_pCore(new CClientCore(*this)), m_nLinkState(m_pCore->m_nLinkState) {}
 
 CZyClient::CZyClient(const CZyClient& other) : CZyClient()
 {
@@ -22,28 +20,21 @@ CZyClient::CZyClient(const CZyClient& other) : CZyClient()
 
 CZyClient::~CZyClient() { m_pCore->Shutdown(); }
 
-bool CZyClient::Result(bool ok)
-{
-    if (!ok)
-        SetError(m_pCore->m_nErrorCode, "%s", m_pCore->m_szErrorText);
-    return ok;
-}
-
-bool CZyClient::AddLoginServer(const char* host, unsigned short port) { return Result(m_pCore->AddLoginServer(host, port)); }
+bool CZyClient::AddLoginServer(const char* host, unsigned short port) { return m_pCore->AddLoginServer(host, port, *this); }
 const char* CZyClient::SetClientVersion(const char* version) { return m_pCore->SetClientVersion(version); }
-bool CZyClient::ReloadCommands() { return Result(m_pCore->ReloadCommands()); }
+bool CZyClient::ReloadCommands() { return m_pCore->ReloadCommands(*this); }
 std::vector<LoginServer> CZyClient::GetLoginServers() const { return m_pCore->GetLoginServers(); }
 CCommandTable* CZyClient::GetCommandTable() const { return m_pCore->GetCommandTable(); }
-bool CZyClient::Send(const CRequest& request, unsigned __int64 toId) { return Result(m_pCore->Send(request, toId)); }
+bool CZyClient::Send(const CRequest& request, unsigned __int64 toId) { return m_pCore->Send(request, toId, *this); }
 bool CZyClient::Send(const CRequest& request, unsigned __int64 toId, unsigned short* sequence)
 {
-    return Result(m_pCore->Send(request, toId, sequence));
+    return m_pCore->Send(request, toId, *this, sequence);
 }
 unsigned short CZyClient::NextSequence() { return m_pCore->NextSequence(); }
-bool CZyClient::Subscribe(int command, HWND window) { return Result(m_pCore->Subscribe(command, window)); }
-bool CZyClient::Unsubscribe(int command, HWND window) { return Result(m_pCore->Unsubscribe(command, window)); }
+bool CZyClient::Subscribe(int command, HWND window) { return m_pCore->Subscribe(command, window, *this); }
+bool CZyClient::Unsubscribe(int command, HWND window) { return m_pCore->Unsubscribe(command, window, *this); }
 bool CZyClient::Notify(int command, zylib::CRespond* answer, bool post) { return m_pCore->Notify(command, answer, post); }
-bool CZyClient::Connect(const char*, unsigned short) { return Result(m_pCore->Connect()); }
+bool CZyClient::Connect(const char*, unsigned short) { return m_pCore->Connect(*this); }
 int CZyClient::GetStatus() const { return m_pCore->GetStatus(); }
 void CZyClient::SetStatus(int state) { m_pCore->SetStatus(state); }
 bool CZyClient::GoOffline() { return m_pCore->GoOffline(); }

@@ -78,8 +78,4 @@ public:
 
     // The link state (ZyLinkState), read directly by the client's main window.
     std::atomic<int>& m_nLinkState;
-
-private:
-    // Copies the core's last error into this object after a failed call.
-    bool Result(bool ok);
 };
