@@ -160,34 +160,38 @@ TEST_F(ClientTest, SettingTheCalendarClockForwardKeepsTheLinkUp)
     ASSERT_TRUE(AdvanceUntil(19000, [&] { return m_service.Count(CMD_KEEPALIVE) == 1; }, 1));
 }
 
-TEST_F(ClientTest, LoginGoesThroughThirtyPercentLossBothWays)
+TEST(ClientLoss, LoginGoesThroughThirtyPercentLossBothWays)
 {
-    // Each seed is one repeatable run of losses, each losing datagrams both ways on the road.
-    // (Of seeds 1 to 40, 7, 11 and 31 lose the first four server requests or their answers, and
-    // the connect times out at 20 s, as it should.)
+    FakeClock clock;
+    // Each seed is one repeatable run of losses on a service of its own, losing datagrams both
+    // ways. (Of seeds 1 to 40, 7, 11 and 31 lose the first four server requests or their
+    // answers, and the connect times out at 20 s, as it should.)
     for (unsigned seed : {1u, 2u, 3u, 5u, 6u, 19u, 27u, 30u}) {
-        m_service.SetLoss(30, seed);
-        const size_t lostIn = m_service.LostReceived(), lostOut = m_service.LostSent();
-        std::unique_ptr<CZyClient> client(new CZyClient);
-        ASSERT_TRUE(client->AddLoginServer("127.0.0.1", m_service.LoginPort()));
+        CTestService service;
+        service.AddAccount(kDemoUid, "demo123", "演示用户");
+        ASSERT_TRUE(service.Start("command.xml")) << service.LastError();
+        service.SetLoss(30, seed);
         ProtocolEventWindow window;
+        std::unique_ptr<CZyClient> client(new CZyClient);
+        ASSERT_TRUE(client->AddLoginServer("127.0.0.1", service.LoginPort()));
         ASSERT_TRUE(client->Subscribe(CMD_LOGIN, window.Handle()));
         ASSERT_TRUE(SendLogin(*client));
         bool online = false;
         for (int step = 0; step < 20 && !online; ++step) { // a minute in 3 s steps
-            online = window.PumpUntil([&] { return window.Count(CMD_LOGIN) == 1; }, 100);
+            online = window.PumpUntil([&] { return window.Count(CMD_LOGIN) == 1; }, 50);
             if (!online) {
-                const long reads = m_clock.Reads();
-                m_clock.Advance(3000);
-                window.PumpUntil([&] { return m_clock.Reads() >= reads + 2; }, 10000);
+                const long reads = clock.Reads();
+                clock.Advance(3000);
+                window.PumpUntil([&] { return clock.Reads() >= reads + 2; }, 10000);
             }
         }
         ASSERT_TRUE(online) << "seed " << seed;
         EXPECT_EQ("0", window.Last(CMD_LOGIN)->fields.at(FIELD_RETCODE)) << seed;
         EXPECT_EQ(LINK_ONLINE, client->m_nLinkState) << seed;
-        EXPECT_GT(m_service.LostReceived(), lostIn) << seed;
-        EXPECT_GT(m_service.LostSent(), lostOut) << seed;
+        EXPECT_GT(service.LostReceived(), 0u) << seed;
+        EXPECT_GT(service.LostSent(), 0u) << seed;
         client.reset();
         window.PumpFor(20);
     }
+    EXPECT_EQ(0, zylib::CRespond::LiveCount());
 }

@@ -29,9 +29,8 @@ bool ZylibStartup()
 }
 
 CClientCore::CClientCore(CErrorInfo& error)
-    : m_nLinkState(LINK_OFFLINE), m_nRefs(1), m_pTable(nullptr), m_pSession(nullptr),
-      m_nSequence(SEQ_CLIENT_FIRST), m_nChosenServer(-1), m_hWorker(nullptr), m_bRunning(false),
-      m_bExited(true), m_stateTime(ZyTickCount()), m_nUserID(0)
+    : m_nLinkState(LINK_OFFLINE), m_pTable(nullptr), m_pSession(nullptr), m_nSequence(SEQ_CLIENT_FIRST),
+      m_nChosenServer(-1), m_stateTime(ZyTickCount()), m_nUserID(0)
 {
     ZylibStartup();
     strcpy(m_szVersion, "1");
@@ -45,14 +44,6 @@ CClientCore::~CClientCore()
 {
     delete m_pSession;
     CCommandTable::Release(m_pTable);
-}
-
-void CClientCore::AddRef() { ++m_nRefs; }
-
-void CClientCore::Release()
-{
-    if (--m_nRefs == 0)
-        delete this;
 }
 
 bool CClientCore::AddLoginServer(const char* host, unsigned short port, CErrorInfo& error)
@@ -236,7 +227,7 @@ bool CClientCore::Connect(CErrorInfo& error)
     DeriveDefaultKey(key);
     m_pSession->SetKey(key);
     SecureZeroMemory(key, sizeof(key));
-    if (!m_hWorker)
+    if (!m_worker.IsRunning())
         StartThread();
     m_nUserID = 0;
     const LoginServer server = m_servers[PickServer()];
@@ -264,67 +255,22 @@ bool CClientCore::GoOffline()
     return true;
 }
 
-bool CClientCore::StartThread()
-{
-    if (m_hWorker || m_bRunning || !m_bExited)
-        return false;
-    m_bRunning = true;
-    m_bExited = false;
-    AddRef(); // the worker's reference
-    m_hWorker = CreateThread(nullptr, 0, &CClientCore::ThreadProc, this, 0, nullptr);
-    if (!m_hWorker) {
-        m_bRunning = false;
-        m_bExited = true;
-        Release();
-        return false;
-    }
-    return true;
-}
-
-DWORD WINAPI CClientCore::ThreadProc(void* param)
-{
-    CClientCore* core = static_cast<CClientCore*>(param);
-    core->Run();
-    core->Release();
-    return 0;
-}
-
-bool CClientCore::WaitForWorker(DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= ms)
-            return WaitForSingleObject(m_hWorker, 0) == WAIT_OBJECT_0;
-        DWORD r = MsgWaitForMultipleObjects(1, &m_hWorker, FALSE, ms - elapsed, QS_SENDMESSAGE);
-        if (r == WAIT_OBJECT_0)
-            return true;
-        if (r == WAIT_OBJECT_0 + 1) {
-            MSG msg;
-            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE); // runs sent messages
-        } else if (r != WAIT_TIMEOUT) {
-            return false;
-        }
-    }
-}
+bool CClientCore::StartThread() { return m_worker.Start(this); }
 
 bool CClientCore::StopThread()
 {
-    if (!m_hWorker || !m_bRunning)
+    if (!m_worker.IsRunning())
         return false;
-    m_bRunning = false;
-    m_pSession->Wake();
     // A worker that does not end in time keeps its own reference and ends on its own.
-    WaitForWorker(STOP_WAIT_MS);
-    CloseHandle(m_hWorker);
-    m_hWorker = nullptr;
+    m_worker.Stop(STOP_WAIT_MS);
     return true;
 }
 
+void CClientCore::OnStopRequested() { m_pSession->Wake(); }
+
 void CClientCore::Shutdown()
 {
-    if (m_hWorker)
-        StopThread();
+    m_worker.Stop(STOP_WAIT_MS);
     Release();
 }
 
@@ -339,14 +285,13 @@ void CClientCore::TimeOutConnect(int state)
 // Intervals are measured on the steady tick, so that setting the calendar clock moves none.
 void CClientCore::Run()
 {
-    m_bExited = false;
     DWORD last = ZyTickCount(); // the last resend or keep-alive
-    while (m_bRunning) {
+    while (!StopRequested()) {
         if (m_pSession->WaitReadable(PASS_MS)) {
             m_pSession->ReceiveOne();
             continue;
         }
-        if (!m_bRunning)
+        if (StopRequested())
             break;
         const int state = m_nLinkState;
         m_pSession->Retransmit(&last);
@@ -359,5 +304,4 @@ void CClientCore::Run()
             m_pSession->CheckKeepAlive();
         }
     }
-    m_bExited = true;
 }

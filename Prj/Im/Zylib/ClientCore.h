@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "StoppableWorker.h"
 #include "ZyClient.h"
 #include "zycommon.h"
 
@@ -26,7 +27,8 @@ struct Subscription {
     HWND window;
 };
 
-class CClientCore {
+// The worker thread runs on this object as its state (Run), through a stoppable worker.
+class CClientCore : public CWorkerState {
 public:
     enum {
         MAX_HOST = 255,
@@ -42,9 +44,6 @@ public:
     explicit CClientCore(CErrorInfo& error);
     CClientCore(const CClientCore&) = delete;
     CClientCore& operator=(const CClientCore&) = delete;
-
-    void AddRef();
-    void Release();
 
     bool AddLoginServer(const char* host, unsigned short port, CErrorInfo& error);
     const char* SetClientVersion(const char* version);
@@ -75,7 +74,7 @@ public:
 
     bool StartThread();
     bool StopThread();
-    void Run();
+    void Run() override;
     // Stops the worker and drops the owner's reference.
     void Shutdown();
 
@@ -85,26 +84,21 @@ public:
     std::atomic<int> m_nLinkState;
 
 private:
-    ~CClientCore();
-    static DWORD WINAPI ThreadProc(void* param);
-    // Waits for the worker up to ms, answering messages it sends to this thread meanwhile.
-    bool WaitForWorker(DWORD ms);
+    ~CClientCore() override;
+    void OnStopRequested() override;
     void RemoveSubscription(int command, HWND window);
     // Delivers synchronously; false when the window is gone (the answer never reached it).
     static bool SendToWindow(HWND window, int command, zylib::CRespond* answer, LRESULT* result);
     // The login server did not answer in time: the connect ends.
     void TimeOutConnect(int state);
 
-    std::atomic<long> m_nRefs;
     std::vector<LoginServer> m_servers;
     CCommandTable* m_pTable;
     CUdpSession* m_pSession;
     std::mutex m_sequenceLock;
     unsigned short m_nSequence;
     std::atomic<int> m_nChosenServer;
-    HANDLE m_hWorker;
-    std::atomic<bool> m_bRunning;
-    std::atomic<bool> m_bExited;
+    CStoppableWorker m_worker;
     std::atomic<DWORD> m_stateTime; // steady tick of the last change of the link state
     mutable std::mutex m_subscriptionLock;
     std::vector<Subscription> m_subscriptions;
