@@ -8,7 +8,7 @@
 
 namespace {
 
-// A request the local service leaves unanswered unless a test scripts an answer.
+// A request whose answer a test scripts (or leaves out).
 bool SendBookUploaded(CZyClient& client)
 {
     CRequest request;
@@ -95,6 +95,7 @@ TEST_F(ClientTest, NewLoginReplacesTheHeldOne)
 
 TEST_F(ClientTest, OrdinaryRequestIsSentSixTimesThenForgotten)
 {
+    m_service.SetHandler(CMD_BOOK_UPLOADED, [](const ServiceRequest&, ServiceFields&) { return false; });
     ASSERT_TRUE(LogIn());
     ASSERT_TRUE(SendBookUploaded(*m_client));
     ASSERT_TRUE(CTestService::WaitFor([&] { return m_service.Count(CMD_BOOK_UPLOADED) == 1; }));

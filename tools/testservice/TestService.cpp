@@ -973,11 +973,11 @@ unsigned short CTestService::PushTo(unsigned __int64 uid, unsigned short command
         return sequence;
     }
     peer->pushSequence = static_cast<unsigned short>(peer->pushSequence % SEQ_PUSH_LAST + 1);
-    const unsigned short sequence = peer->pushSequence;
-    PendingPush push{sequence, Seal(command, sequence, fromId, uid, fields, peer->key), 1, ZyTickCount()};
+    PendingPush push{peer->pushSequence, Seal(command, peer->pushSequence, fromId, uid, fields, peer->key), 1,
+                     ZyTickCount()};
     SendAnswer(m_serverSocket, peer->address, push.datagram);
     peer->pushes.push_back(std::move(push));
-    return sequence;
+    return peer->pushSequence;
 }
 
 std::vector<ServiceRequest> CTestService::Requests() const

@@ -190,15 +190,20 @@ bool CUdpSession::SendData(const uint8_t* data, int length, int* error)
 
 bool CUdpSession::SendNow(const CPacketWriter& writer)
 {
+    const unsigned short command = writer.GetCommand(), sequence = writer.GetSequence();
+    const bool awaitsAnswer =
+        command >= 1 && command <= 0xF000 && sequence >= SEQ_CLIENT_FIRST && sequence <= SEQ_CLIENT_LAST;
+    // Recorded before the send: on loopback the answer can be read before sendto returns.
+    if (command == CMD_GET_SERVER)
+        m_nServerRequest = sequence;
+    if (awaitsAnswer)
+        AddPending(writer);
     int error = 0;
-    if (SendData(writer.GetBuffer(), writer.GetLength(), &error)) {
-        const unsigned short command = writer.GetCommand(), sequence = writer.GetSequence();
-        if (command == CMD_GET_SERVER)
-            m_nServerRequest = sequence;
-        if (command >= 1 && command <= 0xF000 && sequence >= SEQ_CLIENT_FIRST && sequence <= SEQ_CLIENT_LAST)
-            AddPending(writer);
-    } else if (m_pOwner) {
-        m_pOwner->NotifyError(ERR_SEND, ZyErrorText(ERR_SEND), error);
+    if (!SendData(writer.GetBuffer(), writer.GetLength(), &error)) {
+        if (awaitsAnswer)
+            AckPending(sequence); // nothing went out: nothing to send again
+        if (m_pOwner)
+            m_pOwner->NotifyError(ERR_SEND, ZyErrorText(ERR_SEND), error);
     }
     return true;
 }
