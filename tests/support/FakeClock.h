@@ -36,13 +36,17 @@ public:
     DWORD TickCount() override
     {
         ++m_reads;
-        return m_ticks;
+        const DWORD ticks = m_ticks;
+        SeenOnThisThread() = {true, ticks};
+        return ticks;
     }
-    // Returns as soon as a handle is signalled or the fake ticks have moved ms on.
+    // Returns as soon as a handle is signalled or the fake ticks have moved ms on from what this
+    // thread last read: an advance between that read and the wait still ends the wait.
     DWORD Wait(DWORD count, const HANDLE* handles, DWORD ms) override
     {
         ++m_waiters;
-        const DWORD start = m_ticks;
+        const Seen seen = SeenOnThisThread();
+        const DWORD start = seen.valid ? seen.ticks : m_ticks.load();
         DWORD r = WAIT_TIMEOUT;
         while (!m_closing) {
             if (count) {
@@ -66,6 +70,16 @@ public:
 
 private:
     enum { kPollMs = 2 };
+    struct Seen {
+        bool valid;
+        DWORD ticks;
+    };
+    static Seen& SeenOnThisThread()
+    {
+        thread_local Seen seen = {false, 0};
+        return seen;
+    }
+
     std::atomic<long> m_reads{0};
     std::atomic<int> m_waiters{0};
     std::atomic<bool> m_closing{false};
