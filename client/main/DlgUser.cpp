@@ -1,6 +1,7 @@
 // The main window: created hidden by the frame at start-up.
 #include "DlgUser.h"
 
+#include "DlgMsgDispatch.h"
 #include "resource.h"
 
 const char USER_WINDOW_TITLE[] = "ZY2005";
@@ -11,7 +12,7 @@ END_MESSAGE_MAP()
 
 CDlgUser::CDlgUser() = default;
 
-CDlgUser::~CDlgUser() = default;
+CDlgUser::~CDlgUser() { delete m_pMsgDispatch; }
 
 BOOL CDlgUser::Create() { return CDialog::Create(IDD_USER, CWnd::GetDesktopWindow()); }
 
@@ -19,6 +20,8 @@ BOOL CDlgUser::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(USER_WINDOW_TITLE);
+    m_pMsgDispatch = new CDlgMsgDispatch(*this);
+    m_pMsgDispatch->Create();
     return TRUE;
 }
 
@@ -41,3 +44,10 @@ bool CDlgUser::StartMailCheck(const CKeyValueRecord&, const char*, const char*, 
 
 // The contact tree arrives with its issue; until then there is nothing to reload.
 void CDlgUser::RefreshContacts() {}
+
+// The contact tree arrives with its issue; until then no icon blinks.
+void CDlgUser::StartBlink(int, int) {}
+void CDlgUser::StopBlink(int, int) {}
+
+// The phone window arrives with its issue; until then call signals go unanswered.
+void CDlgUser::OnPhoneSignal(unsigned __int64, int, const CString&) {}

@@ -1,0 +1,48 @@
+// The main window's pending notices.
+#include "NoticeList.h"
+
+void CNoticeList::Add(const NoticeRecord& notice)
+{
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    m_notices.push_back(notice);
+}
+
+bool CNoticeList::PeekFirst(NoticeRecord* notice) const
+{
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    if (m_notices.empty())
+        return false;
+    *notice = m_notices.front();
+    return true;
+}
+
+bool CNoticeList::TakeFirst(NoticeRecord* notice)
+{
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    if (m_notices.empty())
+        return false;
+    *notice = m_notices.front();
+    m_notices.pop_front();
+    return true;
+}
+
+std::vector<NoticeRecord> CNoticeList::TakeAllOf(unsigned __int64 uid)
+{
+    std::vector<NoticeRecord> taken;
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    for (auto it = m_notices.begin(); it != m_notices.end();) {
+        if (it->uid == uid) {
+            taken.push_back(*it);
+            it = m_notices.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+size_t CNoticeList::Count() const
+{
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    return m_notices.size();
+}
