@@ -11,24 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "PerfClock.h"
 #include "ProtocolEventWindow.h"
 #include "Request.h"
 #include "TestService.h"
 #include "ZyClient.h"
 
 namespace {
-
-double NowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart * 1000.0 / frequency.QuadPart;
-}
 
 // Sends a login and waits for its answer; the time taken in ms, or -1 after 10 s.
 double TimedLogin(CZyClient& client, ProtocolEventWindow& window)
@@ -39,11 +28,11 @@ double TimedLogin(CZyClient& client, ProtocolEventWindow& window)
     login.SetUint8(FIELD_USERTYPE, 1);
     login.SetString(FIELD_USERID, "10000");
     login.SetString(FIELD_USERPWD, "demo123");
-    const double start = NowMs();
+    const double start = PerfNowUs();
     client.Send(login);
     if (!window.PumpUntil([&] { return window.Count(CMD_LOGIN) > answers; }, 10000))
         return -1;
-    return NowMs() - start;
+    return (PerfNowUs() - start) / 1000;
 }
 
 void Report(const char* what, std::vector<double> ms)

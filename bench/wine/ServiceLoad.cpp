@@ -18,6 +18,7 @@
 
 #include "FieldCodec.h"
 #include "MessageWindow.h"
+#include "PerfClock.h"
 #include "Request.h"
 #include "Respond.h"
 #include "TestService.h"
@@ -26,18 +27,6 @@
 namespace {
 
 const unsigned __int64 kFirstUid = 20000;
-
-double NowUs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart * 1e6 / frequency.QuadPart;
-}
 
 // What the receiving thread saw: login answers and texts with their delivery times.
 struct Arrivals {
@@ -83,7 +72,7 @@ private:
     }
     void OnEvent(int command, zylib::CRespond* answer)
     {
-        const double now = NowUs();
+        const double now = PerfNowUs();
         std::lock_guard<std::mutex> lock(m_arrivals.lock);
         if (command == EVT_TRANSPORT_ERROR) {
             ++m_arrivals.sendFailures;
@@ -147,7 +136,7 @@ int main(int argc, char** argv)
         pool.back()->Subscribe(EVT_TRANSPORT_ERROR, receiver->Window());
     }
 
-    const double signInStart = NowUs();
+    const double signInStart = PerfNowUs();
     for (unsigned i = 0; i < clients; ++i) {
         CRequest login;
         login.SetCommand(CMD_LOGIN);
@@ -161,19 +150,19 @@ int main(int argc, char** argv)
         return arrivals.logins + arrivals.loginFailures >= clients;
     };
     const bool allSignedIn = CTestService::WaitFor(signedIn, 120000);
-    const double signInUs = NowUs() - signInStart;
+    const double signInUs = PerfNowUs() - signInStart;
 
     auto deliveredCount = [&] {
         std::lock_guard<std::mutex> lock(arrivals.lock);
         return arrivals.seen.size();
     };
-    const double sendStart = NowUs();
+    const double sendStart = PerfNowUs();
     size_t sent = 0;
     for (unsigned k = 0; k < texts; ++k)
         for (unsigned i = 0; i < clients; ++i, ++sent) {
             CTestService::WaitFor([&] { return sent - deliveredCount() < window; }, 10000);
             char text[64];
-            snprintf(text, sizeof(text), "%u %u %.0f", i, k, NowUs());
+            snprintf(text, sizeof(text), "%u %u %.0f", i, k, PerfNowUs());
             CRequest chat;
             chat.SetCommand(CMD_USER_MESSAGE);
             chat.SetUint16(FIELD_TYPE, 0);
@@ -183,10 +172,10 @@ int main(int argc, char** argv)
             chat.SetString(FIELD_MESSAGE, text);
             pool[i]->Send(chat);
         }
-    const double sendLoopUs = NowUs() - sendStart;
+    const double sendLoopUs = PerfNowUs() - sendStart;
     const size_t expected = static_cast<size_t>(clients) * texts;
     CTestService::WaitFor([&] { return deliveredCount() >= expected; }, 60000);
-    const double sendUs = NowUs() - sendStart;
+    const double sendUs = PerfNowUs() - sendStart;
 
     for (auto& c : pool)
         c->StopThread(); // every worker stops before the first client takes the command table
