@@ -221,6 +221,12 @@ void CContactDb::RefuseFile(BookFileResult why)
     ExportBook();
 }
 
+bool CContactDb::IsBookFile(const char* path)
+{
+    CSqlDb in;
+    return in.Open(path, true) && IsValidBookSchema(in);
+}
+
 bool CContactDb::ImportBook(Notices& changes)
 {
     CSqlDb in;

@@ -39,6 +39,9 @@ public:
     BookFileResult GetFileResult() const { return m_fileResult; }
     CString GetUserFolder() const;  // with a trailing backslash
     CString GetBookFile() const;    // the user folder + "CommBook.data"
+    // True when the file at path is an address book this store would take (a download is
+    // checked before it replaces "CommBook.data").
+    static bool IsBookFile(const char* path);
 
     // Writes the book to "CommBook.data" when it changed since it was last written; inside a
     // batch, after the batch's commit.
