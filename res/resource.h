@@ -65,3 +65,18 @@
 
 // Menu command of the frame and the tray menu.
 #define ID_APP_EXIT_SYSTEM 41
+
+// File send and file receive windows; both show the progress line in IDC_TRANSFER_PROGRESS.
+#define IDD_FILE_SEND 204
+#define IDD_FILE_REC 205
+#define IDC_FILE_GIVE_UP 1059
+#define IDC_FILESEND_MINIMIZE 1120
+#define IDC_FILESEND_SEND 1179
+#define IDC_FILESEND_INFO 1180
+#define IDC_FILEREC_INFO 1181
+#define IDC_FILEREC_ACCEPT 1182
+#define IDC_FILEREC_SAVE_AS 1183
+#define IDC_FILESEND_CLOSE 1204
+#define IDC_FILEREC_CLOSE 1205
+#define IDC_FILEREC_MINIMIZE 1206
+#define IDC_TRANSFER_PROGRESS 1229

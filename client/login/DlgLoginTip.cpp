@@ -11,6 +11,7 @@ void SetLoginButtonSkin(CSkinButton& button, LoginButtonSkin skin)
         {"button4_normal.bmp", "button4_hover.bmp", "button4_down.bmp"},
         {"MinimizeNormal.bmp", "MinimizeHover.bmp", "Minimizedown.bmp"},
         {"CloseNormal.bmp", "CloseHover.bmp", "Closedown.bmp"},
+        {"button2_normal.bmp", "button2_hover.bmp", "button2_down.bmp"},
     };
     const CString folder = g_strSkinPath + "login\\";
     button.SetBitmaps(folder + files[skin][0], folder + files[skin][1], folder + files[skin][2], nullptr);
