@@ -208,6 +208,17 @@ TEST_F(MessageTest, TheDemoFriendEchoesAText)
     EXPECT_EQ(kDemo, echo->fromId);
 }
 
+TEST_F(MessageTest, TheDemoFriendAsksForAFileWhenATextNamesOne)
+{
+    ServiceClient& a = SignedIn(kUserA);
+    ASSERT_TRUE(a.SendMessage(kDemo, "给我发个文件"));
+    ASSERT_TRUE(a.WaitFor(CMD_USER_MESSAGE, 2));
+    const DeliveredEvent* ask = a.Window().Last(CMD_USER_MESSAGE);
+    EXPECT_EQ("1", ask->fields.at(FIELD_TYPE));
+    EXPECT_EQ("3", ask->fields.at(FIELD_SUBTYPE));
+    EXPECT_EQ(Decimal(kDemo), ask->fields.at(FIELD_FROMUID));
+}
+
 class RelaySessionTest : public ServiceFixture {};
 
 TEST_F(RelaySessionTest, AnswerGoesToTheAskerAndItsPeer)

@@ -10,6 +10,7 @@
 
 #include "ContactDb.h"
 #include "FieldCodec.h"
+#include "ReceivedFileName.h"
 
 namespace {
 
@@ -31,21 +32,6 @@ CString TextOfHex(const std::string& hex)
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
     return CString(bytes.c_str(), static_cast<int>(bytes.size()));
-}
-
-// CON, NUL, COM1 and the like name devices, whatever follows them.
-bool IsDeviceName(std::string stem)
-{
-    for (char& c : stem)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.pop_back();
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
-    for (const char* d : devices)
-        if (stem == d)
-            return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-           stem[3] >= '1' && stem[3] <= '9';
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -221,30 +207,5 @@ std::string CServiceData::ReceivedFilePath(unsigned __int64 uid, const CString& 
         return "";
     const std::string files = folder + "files\\";
     CreateDirectoryA(files.c_str(), nullptr);
-    // The last path part, with nothing a file system would read as a folder, drive or device.
-    std::string name = offeredName.GetString();
-    const size_t slash = name.find_last_of("\\/:");
-    if (slash != std::string::npos)
-        name = name.substr(slash + 1);
-    std::string plain;
-    for (size_t i = 0; i < name.size() && plain.size() < 120; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80 && i + 1 < name.size()) { // a double-byte character stays whole
-            plain += name[i];
-            plain += name[++i];
-        } else if (c >= 0x20 && !strchr("<>\"|?*", c))
-            plain += static_cast<char>(c);
-    }
-    while (!plain.empty() && (plain.back() == '.' || plain.back() == ' '))
-        plain.pop_back();
-    while (!plain.empty() && plain[0] == '.')
-        plain.erase(0, 1);
-    if (plain.empty())
-        plain = "file";
-    if (IsDeviceName(plain.substr(0, plain.find('.'))))
-        plain = "_" + plain;
-    std::string path = files + plain;
-    for (int n = 1; FileExists(path); ++n)
-        path = files + "(" + std::to_string(n) + ")" + plain;
-    return path;
+    return UniqueSavePath(files.c_str(), SafeReceivedName(offeredName)).GetString();
 }

@@ -747,6 +747,8 @@ void CTestService::PlayedUserHears(unsigned __int64 played, const ServiceRequest
     };
     if (type == 0) {
         say(0, 0, text); // the echo
+        if (strstr(text, "文件"))
+            say(1, 3, ""); // asks for a file: the client then offers one
     } else if (type == 1 && subtype == 0) {
         const CString guid = HeaderValue(text, "guid:"), name = HeaderValue(text, "name:");
         const long long length = _atoi64(HeaderValue(text, "length:"));
