@@ -1,7 +1,6 @@
-// The file send and receive windows of the signed-in client (10001) against a second client
-// (10000, a library client with its own transfer engine) and the demo friend (10002), through
-// the local service and its relay on 127.0.0.1. The router's part (handing each window the
-// messages of its transfer) is played by the test from what the client's own window records.
+// The file send and receive windows of the signed-in client against a second client with its own
+// transfer engine and the demo friend, through the local service and its relay. The router's
+// part (handing each window the messages of its transfer) is played by the test.
 #include <winsock2.h>
 
 #include <gtest/gtest.h>
@@ -13,26 +12,20 @@
 #include "DlgFileRec.h"
 #include "DlgFileSend.h"
 #include "MessageBoxRecorder.h"
-#include "MessageWindow.h"
-#include "ServiceAccounts.h"
-#include "ServiceClient.h"
-#include "SignedInSession.h"
 #include "TempDir.h"
 #include "TransFileSession.h"
 #include "TransListener.h"
 #include "TransManager.h"
 #include "TransferHeader.h"
 #include "TransferWindow.h"
+#include "TwoClientsTest.h"
 #include "WinApp.h"
-#include "ZYGlobals.h"
-#include "ZyClient.h"
 #include "resource.h"
 
 namespace {
 
 CWinApp g_testApp("ZY");
 
-const unsigned __int64 kOwn = SignedInSession::kUid, kPeer = 10000, kDemo = 10002;
 const char kGuid[] = "00112233445566778899AABBCCDDEEFF";
 
 std::string Pattern(size_t n)
@@ -66,41 +59,18 @@ std::string Offer(const char* name, size_t length)
            "\r\ntime:1700000000\r\n";
 }
 
-class FileWindowTest : public ::testing::Test {
+class FileWindowTest : public TwoClientsTest {
 protected:
-    void SetUp() override
-    {
-        CTestService& service = session.Service();
-        ServiceAccount demo;
-        demo.uid = kDemo;
-        demo.password = "test789";
-        demo.nickname = "测试好友";
-        demo.played = true;
-        service.AddAccount(demo);
-        service.AddAccount(kPeer, "demo123", "演示用户");
-        service.MakeFriends(kOwn, kPeer);
-        service.MakeFriends(kOwn, kDemo);
-        ASSERT_TRUE(service.SetDataFolder(serviceData.Dir().c_str()));
-        ASSERT_TRUE(session.Start()) << session.Error();
-        ASSERT_TRUE(session.SignIn());
-        g_pZyClient->Subscribe(CMD_USER_MESSAGE, own.Handle());
-        peer = std::make_unique<ServiceClient>(service);
-        ASSERT_TRUE(peer->SignIn(kPeer, "demo123"));
-    }
-
     void TearDown() override
     {
         peerEngine.StopAll();
-        if (g_pZyClient)
-            g_pZyClient->Unsubscribe(CMD_USER_MESSAGE, own.Handle());
+        TwoClientsTest::TearDown();
         if (send && IsWindow(send->m_hWnd))
             send->DestroyWindow();
         if (rec && IsWindow(rec->m_hWnd))
             rec->DestroyWindow();
         PumpMessagesFor(100);
     }
-
-    static bool PumpUntil(const std::function<bool()>& done, DWORD ms = 20000) { return PumpMessagesUntil(done, ms); }
 
     // The type-1 messages of subtype that reached the peer and the own client.
     size_t PeerGot(int subtype) { return Count(peer->Window(), subtype); }
@@ -113,7 +83,6 @@ protected:
                  e.fields.at(FIELD_SUBTYPE) == std::to_string(subtype).c_str();
         return n;
     }
-    static CString LastText(const ProtocolEventWindow& window) { return window.Last(CMD_USER_MESSAGE)->fields.at(FIELD_MESSAGE); }
 
     // The peer's own file session for the relay answer it got.
     void StartPeerFile(const GUID& key, const std::string& path, int direction, DWORD length)
@@ -169,10 +138,7 @@ protected:
         return text;
     }
 
-    TempDir files, serviceData;
-    SignedInSession session;
-    ProtocolEventWindow own; // what reaches the own client; the router would pass it on
-    std::unique_ptr<ServiceClient> peer;
+    TempDir files;
     CTransManager peerEngine;
     MessageBoxRecorder boxes;
     CDlgFileSend* send = nullptr; // windows delete themselves when destroyed
