@@ -437,6 +437,7 @@ void CContactTree::BuildContactMenu(CMenuXP& menu, int ownRow, const CDbRecordse
     AppendItem(menu, ID_SEND_SMS, "发短信", row.GetField(MOBILE1).IsEmpty());
     menu.AppendSeparator();
     AppendItem(menu, ID_LEAVE_MESSAGE, "给他留言", row.GetFieldUint64(ZYUID, 0) == 0);
+    AppendItem(menu, ID_SEND_FILE, "发送文件", row.GetFieldUint64(ZYUID, 0) == 0);
     AppendItem(menu, ID_QQ_CHAT, "QQ聊天", row.GetFieldInt64(QQ1, 0) < 1);
     AppendItem(menu, ID_MSN_CHAT, "MSN聊天", row.GetField(MSN1).IsEmpty());
     AppendItem(menu, ID_SEND_MAIL, "发邮件", row.GetField(EMAIL1).IsEmpty());
@@ -459,9 +460,11 @@ void CContactTree::BuildContactMenu(CMenuXP& menu, int ownRow, const CDbRecordse
         Gray(menu, ID_CALL);
         Gray(menu, ID_SEND_SMS);
         Gray(menu, ID_LEAVE_MESSAGE);
+        Gray(menu, ID_SEND_FILE);
     } else if (record.zyuid == 0) {
         Gray(menu, ID_CALL);
         Gray(menu, ID_LEAVE_MESSAGE);
+        Gray(menu, ID_SEND_FILE);
         Gray(menu, ID_CHAT_RECORD);
     }
 }
@@ -488,6 +491,10 @@ void CContactTree::OnContactCommand(UINT command, int id)
     switch (command) {
     case ID_LEAVE_MESSAGE:
         OpenLeaveMessage(id);
+        return;
+    case ID_SEND_FILE:
+        if (m_host && ReadContact(id).zyuid != 0)
+            m_host->SendFileTo(ReadContact(id).zyuid);
         return;
     case ID_QQ_CHAT:
         if (m_book)

@@ -26,6 +26,8 @@ public:
     virtual void OpenChatWithQueued(unsigned __int64 uid) = 0;
     // Raises the open leave-message window of the user, or creates one with the peer's name.
     virtual void OpenLeaveMessage(unsigned __int64 uid, const char* name) = 0;
+    // Starts sending a file to the user: the file choice, then the send window.
+    virtual void SendFileTo(unsigned __int64 uid) = 0;
     virtual void OpenImportDialog(ContactImportKind kind) = 0;
     // Creates and shows the add-contact window (none of its titles is open).
     virtual void CreateAddContactWindow() = 0;

@@ -37,6 +37,7 @@ public:
     {
         Add("leave " + std::to_string(uid) + " " + name);
     }
+    void SendFileTo(unsigned __int64 uid) override { Add("sendfile " + std::to_string(uid)); }
     void OpenImportDialog(ContactImportKind kind) override { Add("import " + std::to_string(kind)); }
     void CreateAddContactWindow() override { Add("addcontact"); }
     bool AskGroupName(const char* caption, const char*, CString& name) override
@@ -408,12 +409,15 @@ TEST_F(ContactTreeTest, ContactMenuGraysWhatTheContactAndTheSessionCannotDo)
         std::vector<UINT> grayed;
     } cases[] = {
         {"everything possible", online, 1, {}},
-        {"offline session", online, 0, {CContactTree::ID_CALL, CContactTree::ID_SEND_SMS, CContactTree::ID_LEAVE_MESSAGE}},
+        {"offline session", online, 0,
+         {CContactTree::ID_CALL, CContactTree::ID_SEND_SMS, CContactTree::ID_LEAVE_MESSAGE, CContactTree::ID_SEND_FILE}},
         {"no account of any kind", plain, 1,
-         {CContactTree::ID_CALL, CContactTree::ID_SEND_SMS, CContactTree::ID_LEAVE_MESSAGE, CContactTree::ID_QQ_CHAT,
+         {CContactTree::ID_CALL, CContactTree::ID_SEND_SMS, CContactTree::ID_LEAVE_MESSAGE, CContactTree::ID_SEND_FILE,
+          CContactTree::ID_QQ_CHAT,
           CContactTree::ID_MSN_CHAT, CContactTree::ID_SEND_MAIL, CContactTree::ID_CHAT_RECORD}},
     };
     const UINT all[] = {CContactTree::ID_CALL,      CContactTree::ID_SEND_SMS,  CContactTree::ID_LEAVE_MESSAGE,
+                        CContactTree::ID_SEND_FILE,
                         CContactTree::ID_QQ_CHAT,   CContactTree::ID_MSN_CHAT,  CContactTree::ID_SEND_MAIL,
                         CContactTree::ID_CHAT_RECORD, CContactTree::ID_EDIT_CONTACT, CContactTree::ID_DELETE_CONTACT};
     for (const Case& c : cases) {
@@ -451,6 +455,7 @@ TEST_F(ContactTreeTest, ContactMenuItemsActOnTheContact)
         {CContactTree::ID_CHAT_RECORD, {"action " + std::to_string(ann) + " 7 1"}},
         {CContactTree::ID_EDIT_CONTACT, {"editor " + std::to_string(ann)}},
         {CContactTree::ID_LEAVE_MESSAGE, {"leave 2001 Annabell"}},
+        {CContactTree::ID_SEND_FILE, {"sendfile 2001"}},
         {0, {}},
     };
     for (const Case& c : cases) {
