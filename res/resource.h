@@ -59,9 +59,6 @@
 #define IDD_ZY_CHAT 196
 #define IDC_ZY_CHAT_TEXT 1140
 #define IDD_MSG_DISPATCH 203
-#define IDD_FILE_SEND 204
-#define IDD_FILE_REC 205
-#define IDC_FILE_REC_NAME 1141
 
 // Menu command of the frame and the tray menu.
 #define ID_APP_EXIT_SYSTEM 41

@@ -1,29 +1,64 @@
-// CTransferDlg: what the file send and receive windows share: the peer, the transfer's GUID
-// and the router whose list holds the window. A window deletes itself once destroyed.
+// CTransferDlg: what the file send and receive windows share: the peer, the transfer's GUID, the
+// router whose list holds the window, their frame, the relay answers they take, the file session
+// a relay answer starts and the progress line of its timer. A window deletes itself once
+// destroyed.
 #pragma once
+#include <ctime>
+
+#include "BitmapDlg.h"
+#include "ProtocolEvents.h"
 #include "TransferHeader.h"
-#include "framework.h"
 
 class CDlgMsgDispatch;
 
-class CTransferDlg : public CDialog {
+// Timer of the progress line, and its period.
+enum { IDT_TRANSFER_PROGRESS = 100, TRANSFER_PROGRESS_MS = 400 };
+constexpr char TRANSFER_CAPTION[] = "ZY2005提醒您";
+
+// The time in the C library's ctime form (ending with a line feed); "" for a time it cannot show.
+CString CtimeText(time_t when);
+
+class CTransferDlg : public CBitmapDlg {
+    DECLARE_MESSAGE_MAP()
 public:
-    explicit CTransferDlg(CDlgMsgDispatch* dispatch) : m_dispatch(dispatch) {}
+    CTransferDlg(UINT templateId, CDlgMsgDispatch* dispatch);
 
     void SetPeerUid(unsigned __int64 uid) { m_peerUid = uid; }
     unsigned __int64 GetPeerUid() const { return m_peerUid; }
-    const unsigned char* GetGuid() const { return m_guid; }
+    // The 16 bytes of the GUID, in memory order.
+    const unsigned char* GetGuid() const { return reinterpret_cast<const unsigned char*>(&m_key); }
+    const GUID& TransferKey() const { return m_key; }
 
     // The router is going: the window no longer reports to it.
     void DetachDispatch() { m_dispatch = nullptr; }
 
 protected:
-    void OnCancel() override { DestroyWindow(); }
+    // Icons, title, taskbar button, the "skin\zypanel.bmp" background, and the relay answers.
+    void InitTransferWindow(const char* title);
+    void OnDestroy();
     void PostNcDestroy() override;
+    // Every 400 ms once started: the progress line; the transfer ends when the offset reached
+    // the expected length (not 0).
+    void OnTimer(UINT_PTR id);
+    virtual DWORD ExpectedLength() const = 0;
+    // A CMD_RELAY_SESSION answer (released by the map after the handler).
+    virtual void OnRelayAnswer(const zylib::CRespond& answer) = 0;
 
-    unsigned char m_guid[TRANSFER_GUID_SIZE] = {};
+    // Sends CMD_USER_MESSAGE type 1 with subtype and text to the peer.
+    bool SendTransferMessage(int subtype, const CString& text);
+    // The transfer's session and its listener end (the listener also when no session came).
+    void CancelTransfer();
+    // When the answer names this transfer: a file session to the relay for path in direction
+    // (receiving: at most receiveLength bytes) in the engine, and the progress timer; true then.
+    bool StartRelayedFile(const zylib::CRespond& answer, const CString& path, int direction, DWORD receiveLength);
+    CString GuidText() const { return FormatGuidHex(GetGuid()); }
+
+    GUID m_key = {};
+    bool m_bComplete = false; // the offset reached the expected length
 
 private:
+    LRESULT OnRelayEvent(zylib::CRespond& answer);
+
     CDlgMsgDispatch* m_dispatch;
     unsigned __int64 m_peerUid = 0;
 };

@@ -14,6 +14,7 @@
 #include "DlgMsgDispatch.h"
 #include "DlgZYChat.h"
 #include "FakeClock.h"
+#include "MessageBoxRecorder.h"
 #include "OwnProfile.h"
 #include "Request.h"
 #include "Seams.h"
@@ -335,24 +336,31 @@ TEST_F(MsgDispatchTest, ASendRequestAsksForAFileOnlyWithoutAnOpenTransferWindow)
 
 TEST_F(MsgDispatchTest, AnswersReachTheWindowOfTheirGuidOnlyFromItsPeer)
 {
-    ZySeamScope<ZyFileDialogSeam> dialog(ZyGetOpenFileNameHook(), [](OPENFILENAMEA* ofn) -> BOOL {
-        lstrcpynA(ofn->lpstrFile, "C:\\a.txt", ofn->nMaxFile);
+    const CString file = fixture.AppPath() + "a.txt";
+    HANDLE h = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(h, "abc", 3, &written, nullptr);
+    CloseHandle(h);
+    ZySeamScope<ZyFileDialogSeam> dialog(ZyGetOpenFileNameHook(), [&](OPENFILENAMEA* ofn) -> BOOL {
+        lstrcpynA(ofn->lpstrFile, file, ofn->nMaxFile);
         return TRUE;
     });
+    MessageBoxRecorder boxes; // the send window shows each answer it takes
     router.OnTransferMessage(FILE_SEND_ASKED, "", kFriend);
     ASSERT_EQ(1u, router.GetSendWindows().size());
     CDlgFileSend* send = router.GetSendWindows()[0];
     const CString guidLine = "guid:" + FormatGuidHex(send->GetGuid()) + "\r\n";
 
     router.OnTransferMessage(FILE_ACCEPTED, guidLine + "offset:0\r\n tcpport:5100\r\n", kOther);
-    EXPECT_EQ(-1, send->GetLastAnswer()) << "an answer from someone else is dropped";
+    EXPECT_EQ(0u, boxes.Count()) << "an answer from someone else is dropped";
     router.OnTransferMessage(FILE_ACCEPTED, "guid:00112233445566778899AABBCCDDEEFF\r\n", kFriend);
-    EXPECT_EQ(-1, send->GetLastAnswer()) << "a GUID of no window is dropped";
+    EXPECT_EQ(0u, boxes.Count()) << "a GUID of no window is dropped";
     for (int ignored : {int(FILE_CONTACT_NOTICE), 9, 10})
         router.OnTransferMessage(ignored, guidLine, kFriend);
-    EXPECT_EQ(-1, send->GetLastAnswer());
+    EXPECT_EQ(0u, boxes.Count());
     router.OnTransferMessage(FILE_REFUSED, guidLine, kFriend);
-    EXPECT_EQ(FILE_REFUSED, send->GetLastAnswer());
+    EXPECT_EQ(1u, boxes.Count());
+    EXPECT_EQ("对方拒绝", boxes.Last().text);
 }
 
 TEST_F(MsgDispatchTest, AClosedFileWindowLeavesItsList)

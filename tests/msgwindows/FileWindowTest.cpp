@@ -17,7 +17,7 @@
 #include "TransListener.h"
 #include "TransManager.h"
 #include "TransferHeader.h"
-#include "TransferWindow.h"
+#include "TransferDlg.h"
 #include "TwoClientsTest.h"
 #include "WinApp.h"
 #include "resource.h"
@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return OwnGot(0) == 1; }));
         rec = new CDlgFileRec;
         rec->SetPeerUid(kPeer);
-        ASSERT_TRUE(rec->Create(IDD_FILE_REC, nullptr));
+        ASSERT_TRUE(rec->Create());
         rec->ShowWindow(SW_SHOW);
         EXPECT_EQ(0, rec->ShowOffer(0, LastText(own)));
     }
@@ -125,7 +125,7 @@ protected:
     {
         send = new CDlgFileSend;
         send->SetPeerUid(uid);
-        ASSERT_TRUE(send->Create(IDD_FILE_SEND, nullptr));
+        ASSERT_TRUE(send->Create());
         send->ShowWindow(SW_SHOW);
         ASSERT_TRUE(send->SetFile(path.c_str()));
         send->OnSend();
@@ -152,8 +152,8 @@ TEST_F(FileWindowTest, AcceptedFileArrivesWholeUnderASafeNameAndClosingThenRefus
     const std::string recFolder = std::string(session.AppPath().GetString()) + "10001\\RecFile\\";
     WriteFile(recFolder + "x.exe", "older"); // stays as it is
     OpenOffer("..\\..\\x.exe", bytes.size());
-    EXPECT_EQ(recFolder + "x (2).exe", rec->SavePath().GetString());
-    EXPECT_EQ(bytes.size(), rec->OfferedLength());
+    EXPECT_EQ(recFolder + "x (2).exe", rec->GetSavePath().GetString());
+    EXPECT_EQ(bytes.size(), rec->GetFileLength());
 
     // Two presses: one listener, one accept message with its port.
     rec->OnAccept();
@@ -170,8 +170,8 @@ TEST_F(FileWindowTest, AcceptedFileArrivesWholeUnderASafeNameAndClosingThenRefus
 
     ASSERT_TRUE(peer->AskRelay(1, kOwn, kGuid));
     StartPeerFile(GuidOf(kGuid), source, TRANS_SEND, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Exists(rec->SavePath().GetString()); }));
-    EXPECT_TRUE(ReadWholeFile(rec->SavePath().GetString()) == bytes);
+    ASSERT_TRUE(PumpUntil([&] { return Exists(rec->GetSavePath().GetString()); }));
+    EXPECT_TRUE(ReadWholeFile(rec->GetSavePath().GetString()) == bytes);
     EXPECT_EQ("older", ReadWholeFile(recFolder + "x.exe"));
     ASSERT_TRUE(PumpUntil([&] { return ProgressLine(rec).Find("OFFSET 300000 ") == 0; })) << ProgressLine(rec).GetString();
 
@@ -185,7 +185,7 @@ TEST_F(FileWindowTest, AcceptedFileArrivesWholeUnderASafeNameAndClosingThenRefus
 TEST_F(FileWindowTest, ClosingAfterTheAcceptRefusesOnceAndEndsTheListener)
 {
     OpenOffer("notes.txt", 100);
-    const std::string savePath = rec->SavePath().GetString();
+    const std::string savePath = rec->GetSavePath().GetString();
     rec->OnAccept();
     rec->OnRefuse();
     rec = nullptr;
@@ -216,7 +216,7 @@ TEST_F(FileWindowTest, ClosingTheReceiveWindowMidTransferCancelsAndKeepsNoFile)
     const std::string source = files.File("big.bin"), bytes = Pattern(24 << 20);
     WriteFile(source, bytes);
     OpenOffer("big.bin", bytes.size());
-    const std::string savePath = rec->SavePath().GetString();
+    const std::string savePath = rec->GetSavePath().GetString();
     AcceptAndStartSending(source);
     const GUID key = GuidOf(kGuid);
     TransStats stats = {};
@@ -243,14 +243,14 @@ TEST_F(FileWindowTest, OfferedFileGoesOutAfterTheAcceptAndArrivesWhole)
     ParseTransferHeader(LastText(peer->Window()), guid, &name, &length, nullptr, nullptr, nullptr);
     EXPECT_EQ("report.doc", name);
     EXPECT_EQ(bytes.size(), length);
-    EXPECT_EQ(0, memcmp(guid, &send->TransferGuid(), sizeof guid));
+    EXPECT_EQ(0, memcmp(guid, &send->TransferKey(), sizeof guid));
 
     const CString guidText = FormatGuidHex(guid);
     ASSERT_TRUE(peer->SendMessage(kOwn, ("guid:" + guidText + "\r\noffset:0\r\n tcpport:2745\r\n").GetString(), 1, 1));
     ASSERT_TRUE(PumpUntil([&] { return OwnGot(1) == 1; }));
     send->OnPeerAnswer(1, LastText(own));
     EXPECT_EQ("对方同意", boxes.Last().text);
-    StartPeerFile(send->TransferGuid(), target, TRANS_RECEIVE, length);
+    StartPeerFile(send->TransferKey(), target, TRANS_RECEIVE, length);
     ASSERT_TRUE(PumpUntil([&] { return Exists(target); }));
     EXPECT_TRUE(ReadWholeFile(target) == bytes);
     ASSERT_TRUE(PumpUntil([&] { return ProgressLine(send).Find("OFFSET 200000 ") == 0; })) << ProgressLine(send).GetString();
@@ -262,10 +262,10 @@ TEST_F(FileWindowTest, ClosingTheSendWindowMidTransferLeavesTheReceiverNoFile)
     WriteFile(source, bytes);
     OfferFile(kPeer, source);
     ASSERT_TRUE(peer->WaitFor(CMD_USER_MESSAGE, 1));
-    const CString guidText = GuidText(send->TransferGuid());
+    const CString guidText = FormatGuidHex(send->GetGuid());
     send->OnPeerAnswer(1, "guid:" + guidText + "\r\n");
-    StartPeerFile(send->TransferGuid(), target, TRANS_RECEIVE, static_cast<DWORD>(bytes.size()));
-    const GUID key = send->TransferGuid();
+    StartPeerFile(send->TransferKey(), target, TRANS_RECEIVE, static_cast<DWORD>(bytes.size()));
+    const GUID key = send->TransferKey();
     TransStats stats = {};
     ASSERT_TRUE(PumpUntil([&] { return peerEngine.GetStats(key, &stats) >= 0 && stats.offset > 0; }));
     send->OnCancel();
@@ -281,7 +281,7 @@ TEST_F(FileWindowTest, RefusedOfferIsShownAndTheWindowStays)
     const std::string source = files.File("a.txt");
     WriteFile(source, "abc");
     OfferFile(kPeer, source);
-    send->OnPeerAnswer(2, "guid:" + GuidText(send->TransferGuid()) + "\r\n");
+    send->OnPeerAnswer(2, "guid:" + FormatGuidHex(send->GetGuid()) + "\r\n");
     EXPECT_EQ("对方拒绝", boxes.Last().text);
     EXPECT_TRUE(IsWindow(send->m_hWnd) != FALSE);
     peer->Window().PumpFor(300);
