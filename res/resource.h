@@ -57,7 +57,13 @@
 
 // The message router (hidden) and the windows it opens.
 #define IDD_ZY_CHAT 196
-#define IDC_ZY_CHAT_TEXT 1140
+#define IDC_ZY_CHAT_NEXT 1047
+#define IDC_ZY_CHAT_REPLY 1129
+#define IDC_ZY_CHAT_HISTORY 1160
+#define IDC_ZY_CHAT_CLOSE 1161
+#define IDC_ZY_CHAT_TEXT 1162
+#define IDC_ZY_CHAT_CLOSE_TOP 1199
+#define IDC_ZY_CHAT_MINIMIZE 1200
 #define IDD_MSG_DISPATCH 203
 
 // Menu command of the frame and the tray menu.

@@ -1,5 +1,5 @@
 // The leave-message window: what it sends and stores, its refusals, one window per peer in
-// g_chatWindowMap, and the history panel under it.
+// g_chatWindowMap, and the history panel under it; the received-messages window's queue and reply.
 #include <gtest/gtest.h>
 
 #include <richedit.h>
@@ -8,6 +8,7 @@
 
 #include "ContactDb.h"
 #include "DlgChatRecorder.h"
+#include "DlgZYChat.h"
 #include "DlgZYChatSend.h"
 #include "MessageBoxRecorder.h"
 #include "MsgStore.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-class ChatSendWindowTest : public TwoClientsTest {
+class ChatWindowTest : public TwoClientsTest {
 protected:
     void TearDown() override
     {
@@ -46,7 +47,7 @@ protected:
     MessageBoxRecorder boxes;
 };
 
-TEST_F(ChatSendWindowTest, SendsTheTextWithoutLeadingBlanksStoresItAndCloses)
+TEST_F(ChatWindowTest, SendsTheTextWithoutLeadingBlanksStoresItAndCloses)
 {
     CDlgZYChatSend* window = Open(kPeer);
     ASSERT_NE(nullptr, window);
@@ -69,7 +70,7 @@ TEST_F(ChatSendWindowTest, SendsTheTextWithoutLeadingBlanksStoresItAndCloses)
     EXPECT_EQ(text, rs.GetFieldByName("content").GetString());
 }
 
-TEST_F(ChatSendWindowTest, BlankTextIsNotSentAndTheWindowStays)
+TEST_F(ChatWindowTest, BlankTextIsNotSentAndTheWindowStays)
 {
     CDlgZYChatSend* window = Open(kPeer);
     Type(window, " \r\n ");
@@ -80,7 +81,7 @@ TEST_F(ChatSendWindowTest, BlankTextIsNotSentAndTheWindowStays)
     EXPECT_EQ(0u, peer->Window().Count(CMD_USER_MESSAGE));
 }
 
-TEST_F(ChatSendWindowTest, TextStopsAtOneHundredCharacters)
+TEST_F(ChatWindowTest, TextStopsAtOneHundredCharacters)
 {
     CDlgZYChatSend* window = Open(kPeer);
     HWND edit = window->GetDlgItem(IDC_CHAT_SEND_TEXT)->m_hWnd;
@@ -89,7 +90,7 @@ TEST_F(ChatSendWindowTest, TextStopsAtOneHundredCharacters)
     EXPECT_EQ(100, Text(window).GetLength());
 }
 
-TEST_F(ChatSendWindowTest, OneWindowPerWholeUserId)
+TEST_F(ChatWindowTest, OneWindowPerWholeUserId)
 {
     CDlgZYChatSend* first = Open(5);
     EXPECT_EQ(first, Open(5));
@@ -102,7 +103,7 @@ TEST_F(ChatSendWindowTest, OneWindowPerWholeUserId)
     EXPECT_EQ(high, FindChatSendWindow(5 + (1ull << 32), false));
 }
 
-TEST_F(ChatSendWindowTest, HistoryPanelSitsUnderTheWindowAndRereadsOnEachShowing)
+TEST_F(ChatWindowTest, HistoryPanelSitsUnderTheWindowAndRereadsOnEachShowing)
 {
     g_pContactDb->Messages().AddMessage(0, CMsgStore::FLAG_RECEIVED, "10000", "演示用户", "第一条", 0, 0);
     CDlgZYChatSend* window = Open(kPeer);
@@ -130,6 +131,33 @@ TEST_F(ChatSendWindowTest, HistoryPanelSitsUnderTheWindowAndRereadsOnEachShowing
     panel->GetWindowRect(&under);
     EXPECT_EQ(below.bottom, under.top);
     EXPECT_EQ(below.left, under.left);
+}
+
+TEST_F(ChatWindowTest, ReceivedMessagesAreSteppedThroughInOrderAndAnsweredByReply)
+{
+    auto* window = new CDlgZYChat(nullptr);
+    ASSERT_TRUE(window->Create());
+    window->SetPeer(kPeer, "演示用户");
+    window->SetMessageText("一");
+    CWnd* next = window->GetDlgItem(IDC_ZY_CHAT_NEXT);
+    EXPECT_FALSE(next->IsWindowEnabled());
+    window->QueueMessage("二");
+    window->QueueMessage("三");
+    EXPECT_TRUE(next->IsWindowEnabled());
+    CString shown;
+    for (const char* expected : {"二", "三"}) {
+        window->OnNextMessage();
+        window->GetDlgItemText(IDC_ZY_CHAT_TEXT, shown);
+        EXPECT_EQ(expected, shown);
+    }
+    EXPECT_FALSE(next->IsWindowEnabled());
+
+    window->OnReply();
+    CDlgZYChatSend* reply = FindChatSendWindow(kPeer, false);
+    ASSERT_NE(nullptr, reply);
+    EXPECT_EQ("演示用户", reply->GetPeerName());
+    EXPECT_TRUE(IsWindow(window->m_hWnd) != FALSE); // the received messages stay open
+    window->DestroyWindow();
 }
 
 } // namespace
