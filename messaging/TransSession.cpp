@@ -75,9 +75,7 @@ void CTransSession::SetState(DWORD value)
         m_state = value;
     else
         m_state |= value;
-    const DWORD state = m_state & TRANS_STATE_MASK;
-    if (state == TRANS_CLOSED || state == TRANS_CANCELLED || state == TRANS_BAD_HANDSHAKE ||
-        (m_state & TRANS_FLAG_TIMED_OUT))
+    if (TransStateEnded(m_state))
         Close();
 }
 

@@ -25,6 +25,13 @@ enum : DWORD {
     TRANS_STATE_MASK = 0xFFFF,
 };
 
+// True when a state word shows an ended session: closed, cancelled, refused or timed out.
+inline bool TransStateEnded(DWORD state)
+{
+    const DWORD s = state & TRANS_STATE_MASK;
+    return s == TRANS_CLOSED || s == TRANS_CANCELLED || s == TRANS_BAD_HANDSHAKE || (state & TRANS_FLAG_TIMED_OUT);
+}
+
 enum { TRANS_KIND_SESSION = 1, TRANS_KIND_LISTENER = 2 };
 enum { TRANS_ROLE_INITIATOR = 1, TRANS_ROLE_ACCEPTOR = 2 };
 enum { TRANS_HANDSHAKE_TIMEOUT_MS = 30000, TRANS_RATE_INTERVAL_MS = 800, TRANS_STAGING_SIZE = 1024 };

@@ -155,11 +155,7 @@ int CBookSync::TransferOutcome(const Direction& direction)
         return 0;
     if (stats.state & TRANS_FLAG_COMPLETE)
         return TRANS_FLAG_COMPLETE;
-    const DWORD state = stats.state & TRANS_STATE_MASK;
-    if ((stats.state & TRANS_FLAG_TIMED_OUT) || state == TRANS_CLOSED || state == TRANS_CANCELLED ||
-        state == TRANS_BAD_HANDSHAKE)
-        return -1;
-    return 0;
+    return TransStateEnded(stats.state) ? -1 : 0;
 }
 
 void CBookSync::PollUpload()
