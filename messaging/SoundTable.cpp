@@ -7,6 +7,7 @@
 
 #include "CString.h"
 #include "GlobalDb.h"
+#include "SqlDb.h"
 #include "Seams.h"
 #include "zycommon.h"
 
@@ -51,16 +52,6 @@ bool EndsWithWav(const char* path)
     return length >= 4 && lstrcmpiA(path + length - 4, ".wav") == 0;
 }
 
-// path cut to at most size - 1 bytes without splitting a double-byte character.
-void CopyWholeChars(char* buffer, int size, const CString& path)
-{
-    int n = path.GetLength() < size - 1 ? path.GetLength() : size - 1;
-    while (n > 0 && !path.IsCharStart(n))
-        --n;
-    std::memcpy(buffer, path.GetString(), n);
-    buffer[n] = '\0';
-}
-
 // A value whose second character is ':' names a drive; any other is under the program folder.
 CString FullSoundPath(const char* value)
 {
@@ -94,7 +85,7 @@ bool ResolveSoundPath(const char* key, char* buffer, int size)
     if (!db->Settings().Get(key, "", sizeof(value), value, nullptr, nullptr))
         return false;
     CString path = value[0] ? FullSoundPath(value) : CString();
-    CopyWholeChars(buffer, size, path);
+    CopyGbk(buffer, size, path);
     return value[0] && EndsWithWav(buffer);
 }
 
