@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
 unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // zy_begins(text, prefix): text begins with prefix, byte by byte, ignoring the case of
@@ -29,7 +27,7 @@ void BeginsWith(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     for (int i = 0; i < n; ++i) {
-        if (IsLeadByte(prefix[i]) && i + 1 < n) {
+        if (IsGbkLeadByte(prefix[i]) && i + 1 < n) {
             if (text[i] != prefix[i] || text[i + 1] != prefix[i + 1]) {
                 sqlite3_result_int(ctx, 0);
                 return;
@@ -271,7 +269,7 @@ CString CutGbk(const char* text, int maxBytes)
     int n = 0;
     int len = static_cast<int>(strlen(text));
     while (n < len) {
-        int step = (IsLeadByte(static_cast<unsigned char>(text[n])) && n + 1 < len) ? 2 : 1;
+        int step = (IsGbkLeadByte(static_cast<unsigned char>(text[n])) && n + 1 < len) ? 2 : 1;
         if (n + step > maxBytes)
             break;
         n += step;
