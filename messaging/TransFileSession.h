@@ -1,12 +1,10 @@
 // A file sent to or received from a friend through the relay (mode 1).
 #pragma once
-#include "TransFileData.h"
-#include "TransSession.h"
+#include "TransFileCarrier.h"
 
-class CTransFileSession : public CTransSession {
+class CTransFileSession : public CTransFileCarrier {
 public:
     CTransFileSession(const GUID& key, DWORD sessionKey, unsigned long long ownUid, unsigned long long peerUid);
-    ~CTransFileSession() override;
 
     // direction TRANS_SEND: the file must exist and not be empty. TRANS_RECEIVE: the file is
     // written under a ".part" name and takes path only once the offered length arrived.
@@ -16,18 +14,11 @@ public:
     void SetReceiveLength(DWORD length) { m_file.SetSize(length); }
 
     void Pump() override;
-    int GetStats(TransStats* stats) override;
     int SendRequest() override;
-    void Close() override;
 
     int Direction() const { return m_direction; }
     int ChunkSize() const { return m_file.ChunkSize(); }
 
-protected:
-    int OnPayload(const char* bytes, int length) override;
-
 private:
-    CTransFileData m_file;
     unsigned long long m_ownUid, m_peerUid;
-    int m_direction = TRANS_SEND;
 };
