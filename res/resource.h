@@ -66,6 +66,11 @@
 #define IDC_ZY_CHAT_MINIMIZE 1200
 #define IDD_MSG_DISPATCH 203
 
+// The upgrade download (template 213).
+#define IDD_NEW_VERSION 213
+#define IDC_NEW_VERSION_PROGRESS 1150
+#define IDC_NEW_VERSION_STATUS 1231
+
 // Menu command of the frame and the tray menu.
 #define ID_APP_EXIT_SYSTEM 41
 

@@ -2,6 +2,7 @@
 // header, with every wait bounded by a time-out.
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <memory>
@@ -212,17 +213,27 @@ CHttpDownload::SendResult CHttpDownload::SendRequest(const char* verb)
 }
 
 // 1 when the socket is ready (or has failed, which the next call reports), 0 on time-out,
-// -1 on error.
+// -1 on error or cancel.
 int CHttpDownload::WaitSocket(bool bWrite, int timeoutMs) const
 {
-    fd_set ready, failed;
-    FD_ZERO(&ready);
-    FD_ZERO(&failed);
-    FD_SET(m_socket, &ready);
-    FD_SET(m_socket, &failed);
-    timeval wait = {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    int count = select(0, bWrite ? nullptr : &ready, bWrite ? &ready : nullptr, &failed, &wait);
-    return count == SOCKET_ERROR ? -1 : (count > 0 ? 1 : 0);
+    // In slices, so that a cancel ends a long wait as an error.
+    for (int left = timeoutMs;;) {
+        const int slice = std::min(left, static_cast<int>(CANCEL_CHECK_MS));
+        fd_set ready, failed;
+        FD_ZERO(&ready);
+        FD_ZERO(&failed);
+        FD_SET(m_socket, &ready);
+        FD_SET(m_socket, &failed);
+        timeval wait = {slice / 1000, (slice % 1000) * 1000};
+        int count = select(0, bWrite ? nullptr : &ready, bWrite ? &ready : nullptr, &failed, &wait);
+        if (count != 0)
+            return count == SOCKET_ERROR ? -1 : 1;
+        left -= slice;
+        if (left <= 0)
+            return 0;
+        if (m_bCancel)
+            return -1;
+    }
 }
 
 // Makes unread bytes available in the buffer: their count, 0 when the connection was closed,

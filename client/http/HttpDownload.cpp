@@ -216,6 +216,23 @@ CString CHttpDownload::ServerFileName() const
     return m_strObject.Mid(slash + 1);
 }
 
+int RunDownloadTask(CHttpDownload& download, const DownloadTask& task)
+{
+    if (task.hWnd)
+        download.SetNotify(task.hWnd, task.nMessage, task.bNotify);
+    download.SetRetry(DOWNLOAD_RETRY_LIMITED, kTaskRetryPauseMs, task.nTries);
+    download.SetServerAuth("", "", FALSE);
+    download.SetTimeouts(SecondsToMs(task.nSendTimeout), SecondsToMs(task.nRecvTimeout),
+                         SecondsToMs(task.nConnectTimeout));
+    // The server sees a HEAD request first; its answer is not needed.
+    DWORD size;
+    ZyTimeStamp modified;
+    download.QueryInfo(task.strUrl, size, modified);
+    if (download.IsCancelled())
+        return DOWNLOAD_CANCELLED;
+    return download.Download(task.strUrl, task.strLocalPath, false);
+}
+
 UINT DownloadThreadProc(LPVOID param)
 {
     std::unique_ptr<DownloadTask> task(static_cast<DownloadTask*>(param));
@@ -224,17 +241,7 @@ UINT DownloadThreadProc(LPVOID param)
     int result;
     {
         CHttpDownload download;
-        if (task->hWnd)
-            download.SetNotify(task->hWnd, task->nMessage, task->bNotify);
-        download.SetRetry(DOWNLOAD_RETRY_LIMITED, kTaskRetryPauseMs, task->nTries);
-        download.SetServerAuth("", "", FALSE);
-        download.SetTimeouts(SecondsToMs(task->nSendTimeout), SecondsToMs(task->nRecvTimeout),
-                             SecondsToMs(task->nConnectTimeout));
-        // The server sees a HEAD request first; its answer is not needed.
-        DWORD size;
-        ZyTimeStamp modified;
-        download.QueryInfo(task->strUrl, size, modified);
-        result = download.Download(task->strUrl, task->strLocalPath, false);
+        result = RunDownloadTask(download, *task);
     }
     if (result != DOWNLOAD_DONE && task->hWnd)
         SendMessage(task->hWnd, WM_DOWNLOAD_EVENT, DOWNLOAD_EVENT_FAILED, 0);

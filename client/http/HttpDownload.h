@@ -53,6 +53,8 @@ public:
     enum { BUFFER_SIZE = 10240 };
     enum { MAX_HEADER_SIZE = 16384, MAX_REDIRECTS = 10, MAX_SEND_RESTARTS = 3 };
     enum { DEFAULT_MAX_TRIES = 10 };
+    // How often a socket wait looks at the cancel flag.
+    enum { CANCEL_CHECK_MS = 100 };
     enum { DEFAULT_CONNECT_TIMEOUT = 120000, DEFAULT_RECV_TIMEOUT = 10000,
            DEFAULT_SEND_TIMEOUT = 10000 };
 
@@ -69,6 +71,7 @@ public:
     void SetTimeouts(int sendMs, int recvMs, int connectMs);
     // Makes a running Download end with DOWNLOAD_CANCELLED; safe from any thread.
     void Cancel() { m_bCancel = true; }
+    bool IsCancelled() const { return m_bCancel; }
 
     static bool ParseUrl(const CString& url, CString& host, CString& object, unsigned short& port);
     // A Last-Modified value (GMT) as seconds since 1970 UTC; false when it holds no usable time.
@@ -155,6 +158,10 @@ private:
     int m_nBufferEnd = 0;
     bool m_bWinsock = false;
 };
+
+// A task's settings on download, its HEAD request, then the download itself unless download
+// was cancelled meanwhile; a DOWNLOAD_* result. Reports only progress.
+int RunDownloadTask(CHttpDownload& download, const DownloadTask& task);
 
 // The worker-thread procedure of one download; param is a DownloadTask it deletes. Returns 0.
 UINT DownloadThreadProc(LPVOID param);
