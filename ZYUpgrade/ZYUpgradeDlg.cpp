@@ -11,7 +11,7 @@ const char WAITING_FIRST_TEXT[] = "等待Marox退出...";
 const char WAITING_TEXT[] = "等待marox退出...";
 const char PREPARING_TEXT[] = "正在准备更新...";
 const UINT WAIT_MAIN_EXIT_MS = 2000;
-// The system menu's size command; the tool's window keeps its size.
+// The about-box command of a system menu; the tool has no about box.
 const UINT SYSCOMMAND_SWALLOWED = 0x10;
 }
 

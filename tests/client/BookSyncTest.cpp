@@ -42,11 +42,13 @@ bool Has(const std::vector<std::string>& names, const char* name)
     return false;
 }
 
-// A relay of the test for one session on 127.0.0.1: takes the request; an upload is read to
-// its end; a download is announced with the size of book and gets its first sent bytes.
+// A relay of the test for one session on 127.0.0.1: takes the request and replies with status;
+// an upload is read to its end; a download is announced with the size of book and gets its
+// first sent bytes.
 class FakeRelay {
 public:
-    explicit FakeRelay(std::string book, size_t sent = std::string::npos) : m_book(std::move(book))
+    explicit FakeRelay(std::string book, size_t sent = std::string::npos, unsigned short status = 0)
+        : m_book(std::move(book)), m_status(status)
     {
         m_sent = sent == std::string::npos ? m_book.size() : sent;
         WSADATA wsa;
@@ -87,10 +89,13 @@ private:
         if (ReceiveAll(s, request, sizeof request) && ParseTransRequest(request, sizeof request, &header)) {
             TransReplyHeader reply;
             reply.mode = header.mode;
+            reply.status = m_status;
             reply.size = static_cast<unsigned>(m_book.size());
             unsigned char out[TRANS_REPLY_WITH_VALUE_SIZE];
             send(s, reinterpret_cast<const char*>(out), static_cast<int>(BuildTransReply(reply, out)), 0);
-            if (header.mode == TRANS_MODE_BOOK_DOWNLOAD)
+            if (m_status != 0)
+                ReadToEnd(s, 0);
+            else if (header.mode == TRANS_MODE_BOOK_DOWNLOAD)
                 send(s, m_book.data(), static_cast<int>(m_sent), 0);
             else
                 ReadToEnd(s, header.other);
@@ -112,7 +117,7 @@ private:
     {
         char buffer[4096];
         std::string received;
-        while (received.size() < size) {
+        while (size == 0 || received.size() < size) {
             int r = recv(s, buffer, sizeof buffer, 0);
             if (r <= 0)
                 break;
@@ -123,6 +128,7 @@ private:
     }
 
     std::string m_book;
+    unsigned short m_status;
     size_t m_sent;
     SOCKET m_listener;
     WORD m_port = 0;
@@ -371,6 +377,20 @@ TEST_F(BookSyncTest, ADownloadThatIsNotABookLeavesTheOldBookIntact)
     ASSERT_TRUE(a.TickUntil([&] { return a.RelayAnswers() == 2; })) << "the file is refused; asked again";
     EXPECT_TRUE(ReadWholeFile(a.Book().GetBookFile().GetString()) == oldBook);
     EXPECT_EQ(0, a.replaced);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(a.TempFile().c_str()));
+}
+
+TEST_F(BookSyncTest, ARelaySessionTheRelayRefusesFreesTheDirection)
+{
+    SyncedClient a(SignedIn(kUserA), engine, folders.File("a"), kUserA, "demo123");
+    ASSERT_TRUE(a.SignedIn());
+    const std::string oldBook = ReadWholeFile(a.Book().GetBookFile().GetString());
+    FakeRelay relay("", 0, 5); // refuses, then keeps the connection open
+    a.relayToSync = false;
+    ASSERT_TRUE(a.TickUntil([&] { return a.RelayAnswers() == 1; }));
+    a.Sync().OnBookTransfer(BOOK_TRANSFER_DOWNLOAD, 1, 0x7F000001, relay.Port(), a.Sync().DownloadKey());
+    ASSERT_TRUE(a.TickUntil([&] { return a.RelayAnswers() == 2; })) << "a refused handshake ends the transfer";
+    EXPECT_TRUE(ReadWholeFile(a.Book().GetBookFile().GetString()) == oldBook);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(a.TempFile().c_str()));
 }
 
