@@ -99,7 +99,7 @@ void FakeWorld::Setup(const char* fixture)
     *this = FakeWorld();
     std::istringstream in(fixture);
     std::string line;
-    FakeEntrySpec* current = nullptr;
+    FakeEntryData* current = nullptr;
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string word, rest;
@@ -166,7 +166,7 @@ void FakeWorld::FreeRows(SRowSet* rows)
     Free(rows, "row set");
 }
 
-const FakeEntrySpec* FakeWorld::Entry(const std::string& id) const
+const FakeEntryData* FakeWorld::Entry(const std::string& id) const
 {
     const auto it = m_entries.find(id);
     return it == m_entries.end() ? nullptr : &it->second;
@@ -175,7 +175,7 @@ const FakeEntrySpec* FakeWorld::Entry(const std::string& id) const
 FakeProps FakeWorld::HierarchyRow(const std::string& folderId) const
 {
     FakeProps row = {{PR_ENTRYID, folderId}};
-    if (const FakeEntrySpec* child = Entry(folderId))
+    if (const FakeEntryData* child = Entry(folderId))
         row.insert(row.end(), child->props.begin(), child->props.end());
     return row;
 }

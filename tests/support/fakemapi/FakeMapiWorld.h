@@ -26,7 +26,7 @@ struct FakeProp {
 };
 typedef std::vector<FakeProp> FakeProps;
 
-struct FakeEntrySpec {
+struct FakeEntryData {
     ULONG type = 0;
     FakeProps props;
     std::vector<FakeProps> rows;
@@ -54,7 +54,7 @@ public:
     void ObjectMade() { ++m_liveObjects; }
     void ObjectGone() { --m_liveObjects; }
 
-    const FakeEntrySpec* Entry(const std::string& id) const;
+    const FakeEntryData* Entry(const std::string& id) const;
     const std::vector<std::string>& Profiles() const { return m_profiles; }
     const std::vector<FakeProps>& SearchPath() const { return m_searchPath; }
     const std::vector<FakeProps>& StoreRows() const { return m_storeRows; }
@@ -69,7 +69,7 @@ public:
 private:
     std::vector<std::string> m_profiles;
     std::set<std::string> m_refusals;
-    std::map<std::string, FakeEntrySpec> m_entries;
+    std::map<std::string, FakeEntryData> m_entries;
     std::vector<FakeProps> m_searchPath;
     std::vector<FakeProps> m_storeRows;
 

@@ -93,23 +93,23 @@ private:
 // Stores, folders, address-book containers and mail users alike.
 class FakeEntry : public FakeCom<IMAPIContainer> {
 public:
-    FakeEntry(std::string id, const FakeEntrySpec& spec) : m_id(std::move(id)), m_spec(spec) {}
+    FakeEntry(std::string id, const FakeEntryData& data) : m_id(std::move(id)), m_data(data) {}
 
     HRESULT STDMETHODCALLTYPE GetProps(SPropTagArray* tags, ULONG flags, ULONG* count, SPropValue** props) override
     {
         std::vector<ULONG> wanted;
         if (tags)
             wanted.assign(tags->aulPropTag, tags->aulPropTag + tags->cValues);
-        *props = World().MakeProps(m_spec.props, tags ? &wanted : nullptr, (flags & MAPI_UNICODE) != 0, *count);
+        *props = World().MakeProps(m_data.props, tags ? &wanted : nullptr, (flags & MAPI_UNICODE) != 0, *count);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetPropList(ULONG flags, SPropTagArray** tags) override
     {
-        const size_t n = m_spec.props.size();
+        const size_t n = m_data.props.size();
         *tags = static_cast<SPropTagArray*>(World().Allocate(sizeof(ULONG) * (n + 1)));
         (*tags)->cValues = static_cast<ULONG>(n);
         for (size_t i = 0; i < n; ++i) {
-            ULONG tag = m_spec.props[i].tag;
+            ULONG tag = m_data.props[i].tag;
             if ((flags & MAPI_UNICODE) && PropType(tag) == PT_STRING8)
                 tag = (tag & 0xFFFF0000) | PT_UNICODE;
             (*tags)->aulPropTag[i] = tag;
@@ -119,10 +119,10 @@ public:
     HRESULT STDMETHODCALLTYPE OpenProperty(ULONG tag, const IID* iid, ULONG, ULONG, IUnknown** object) override
     {
         *object = nullptr;
-        if (tag != PR_CONTAINER_HIERARCHY || !iid || !IsEqualIID(*iid, IID_IMAPITable) || m_spec.type != MAPI_FOLDER)
+        if (tag != PR_CONTAINER_HIERARCHY || !iid || !IsEqualIID(*iid, IID_IMAPITable) || m_data.type != MAPI_FOLDER)
             return MAPI_E_NO_SUPPORT;
         std::vector<FakeProps> rows;
-        for (const std::string& folder : m_spec.folders)
+        for (const std::string& folder : m_data.folders)
             rows.push_back(World().HierarchyRow(folder));
         *object = new FakeTable(rows);
         return S_OK;
@@ -130,7 +130,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetContentsTable(ULONG, IMAPITable** table) override
     {
         World().Log("contents of " + m_id);
-        *table = new FakeTable(m_spec.rows, m_spec.unreadable);
+        *table = new FakeTable(m_data.rows, m_data.unreadable);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OpenEntry(ULONG size, ENTRYID* id, const IID*, ULONG, ULONG* type,
@@ -145,7 +145,7 @@ public:
 
 private:
     std::string m_id;
-    FakeEntrySpec m_spec;
+    FakeEntryData m_data;
 };
 
 class FakeAddrBook : public FakeCom<IAddrBook> {
@@ -293,11 +293,11 @@ HRESULT OpenFakeEntry(const char* by, ULONG size, ENTRYID* id, ULONG* type, IUnk
 {
     *object = nullptr;
     const std::string key(reinterpret_cast<const char*>(id), size);
-    const FakeEntrySpec* spec = World().Entry(key);
+    const FakeEntryData* data = World().Entry(key);
     World().Log(std::string(by) + " opens " + key);
-    if (!spec)
+    if (!data)
         return MAPI_E_NOT_FOUND;
-    *type = spec->type;
-    *object = static_cast<IMAPIContainer*>(new FakeEntry(key, *spec));
+    *type = data->type;
+    *object = static_cast<IMAPIContainer*>(new FakeEntry(key, *data));
     return S_OK;
 }
