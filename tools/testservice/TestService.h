@@ -192,7 +192,6 @@ private:
     void BeginSession(Peer& peer, unsigned __int64 uid);
     void EndSession(Peer& peer, bool tellFriends);
     void TellFriends(unsigned __int64 uid, int status);
-    void DeliverKept(unsigned __int64 uid);
     void PlayedUserHears(unsigned __int64 played, const ServiceRequest& request);
     Peer* SessionOf(unsigned __int64 uid);
     void SendAnswer(SOCKET socket, const sockaddr_in& to, const std::vector<uint8_t>& datagram);
