@@ -51,7 +51,7 @@ BOOL CDlgZYChat::OnInitDialog()
     SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
     SetLoginButtonSkin(m_btnCloseTop, LOGIN_SKIN_CLOSE);
     SetLoginWindowFrame(this, "来自" + m_peerName + "的留言");
-    SetBackgroundBitmap(g_strAppPath + "skin\\zypanel.bmp");
+    SetBackgroundBitmap(g_strSkinPath + "zypanel.bmp");
     GetDlgItem(IDC_ZY_CHAT_NEXT)->EnableWindow(FALSE);
     CenterWindow();
     return TRUE;

@@ -58,7 +58,8 @@ CDlgZYChatSend* OpenChatSendWindow(unsigned __int64 uid, const char* name)
 
 void CreateChatTitleFont(CFont& font)
 {
-    font.CreateFont(12, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0x20, "宋体");
+    // GB2312_CHARSET: where the face is missing, the substitute still has the Chinese glyphs.
+    font.CreateFont(12, 0, 0, 0, 500, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0x20, "宋体");
 }
 
 void DrawChatTitle(CWnd* window, CFont& font, const CString& text)
@@ -122,7 +123,7 @@ BOOL CDlgZYChatSend::OnInitDialog()
     SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
     SetLoginButtonSkin(m_btnCloseTop, LOGIN_SKIN_CLOSE);
     SetLoginWindowFrame(this, TitleText());
-    SetBackgroundBitmap(g_strAppPath + "skin\\zychatpanel.bmp");
+    SetBackgroundBitmap(g_strSkinPath + "zychatpanel.bmp");
     CenterWindow();
     if (m_animation.Load(g_strAppPath + "gif\\zychat.gif"))
         m_animation.Draw();

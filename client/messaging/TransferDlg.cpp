@@ -35,7 +35,7 @@ CTransferDlg::CTransferDlg(UINT templateId, CDlgMsgDispatch* dispatch) : CBitmap
 void CTransferDlg::InitTransferWindow(const char* title)
 {
     SetLoginWindowFrame(this, title);
-    SetBackgroundBitmap(g_strAppPath + "skin\\zypanel.bmp");
+    SetBackgroundBitmap(g_strSkinPath + "zypanel.bmp");
     if (g_pZyClient)
         g_pZyClient->Subscribe(CMD_RELAY_SESSION, m_hWnd);
 }
@@ -101,6 +101,14 @@ bool CTransferDlg::StartRelayedFile(const zylib::CRespond& answer, const CString
     return true;
 }
 
+void CTransferDlg::RedrawBehind(int id)
+{
+    CRect area;
+    GetDlgItem(id)->GetWindowRect(&area);
+    ScreenToClient(&area);
+    ::RedrawWindow(m_hWnd, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void CTransferDlg::OnTimer(UINT_PTR id)
 {
     TransStats stats = {};
@@ -111,6 +119,7 @@ void CTransferDlg::OnTimer(UINT_PTR id)
              static_cast<unsigned>(stats.currentIn), static_cast<unsigned>(stats.currentOut),
              static_cast<int>(stats.state));
     SetDlgItemText(IDC_TRANSFER_PROGRESS, line);
+    RedrawBehind(IDC_TRANSFER_PROGRESS); // the line is drawn on the skin, which must show again first
     const DWORD expected = ExpectedLength();
     if (expected != 0 && stats.offset == expected) {
         m_bComplete = true;

@@ -33,7 +33,7 @@ public:
     void DetachDispatch() { m_dispatch = nullptr; }
 
 protected:
-    // Icons, title, taskbar button, the "skin\zypanel.bmp" background, and the relay answers.
+    // Icons, title, taskbar button, the skin folder's "zypanel.bmp" background, the relay answers.
     void InitTransferWindow(const char* title);
     void OnDestroy();
     void PostNcDestroy() override;
@@ -58,6 +58,7 @@ protected:
 
 private:
     LRESULT OnRelayEvent(zylib::CRespond& answer);
+    void RedrawBehind(int id);
 
     CDlgMsgDispatch* m_dispatch;
     unsigned __int64 m_peerUid = 0;
