@@ -1,8 +1,12 @@
 // CErrorInfo: bounded error texts.
-#include "zycommon.h"
+#include "ErrorInfo.h"
 
 #include <cstdarg>
 #include <cstdio>
+
+#ifndef _WIN32
+#define _vsnprintf vsnprintf
+#endif
 
 CErrorInfo::CErrorInfo() : m_nErrorCode(0) { m_szErrorText[0] = '\0'; }
 

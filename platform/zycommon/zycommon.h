@@ -3,28 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#ifdef ZYCOMMON_BUILD
-#define ZYCOMMON_API __declspec(dllexport)
-#else
-#define ZYCOMMON_API __declspec(dllimport)
-#endif
-
-// Base of every object whose operations fail by returning false: the code and text of the
-// last failure stay here for the caller to read.
-class ZYCOMMON_API CErrorInfo {
-public:
-    enum { MAX_ERROR_TEXT = 16384 };
-
-    CErrorInfo();
-    virtual ~CErrorInfo();
-
-    // Formats at most MAX_ERROR_TEXT characters. Pass outside text as an argument of "%s".
-    void SetError(int code, const char* format, ...) __attribute__((format(ms_printf, 3, 4)));
-    void ClearError();
-
-    int m_nErrorCode;
-    char m_szErrorText[MAX_ERROR_TEXT + 1];
-};
+#include "ErrorInfo.h"
 
 // Whole seconds since 1970-01-01 UTC.
 typedef __int64 ZyTimeStamp;

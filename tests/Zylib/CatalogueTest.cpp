@@ -6,6 +6,7 @@
 #include "CommandTable.h"
 #include "ZyCommands.h"
 #include "ZyErrors.h"
+#include "zycommon.h"
 
 TEST(Catalogue, InstalledDefinitionsHaveEveryRequestFieldInOrderWithItsType)
 {

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "PacketWriter.h"
 #include "Settings.h"
+#include "zycommon.h"
 #include "ZyErrors.h"
 
 namespace {
@@ -21,8 +21,6 @@ const CLSID kClsidDomDocument = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 
 const IID kIidXmlDomDocument = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
 const char kCommDat[] = "comm.dat";
-// The most bytes a datagram's body can carry.
-const long kMaxFieldBytes = PACKET_MAX - PACKET_HEADER - 1;
 
 // Releases a COM interface when it goes out of scope.
 template <class T> class ComPtr {
@@ -125,6 +123,24 @@ bool SelectNode(IXMLDOMNode* parent, const wchar_t* name, ComPtr<IXMLDOMNode>& n
     return hr == S_OK && node;
 }
 
+// A field element's attributes through the DOM; attribute names are ASCII.
+class DomAttributes : public IFieldAttributes {
+public:
+    explicit DomAttributes(IXMLDOMNamedNodeMap* attrs) : m_attrs(attrs) {}
+    bool Get(const char* name, CString& value) const override
+    {
+        wchar_t wide[32];
+        size_t i = 0;
+        for (; name[i] && i + 1 < sizeof(wide) / sizeof(wide[0]); ++i)
+            wide[i] = static_cast<unsigned char>(name[i]);
+        wide[i] = L'\0';
+        return GetAttribute(m_attrs, wide, value);
+    }
+
+private:
+    IXMLDOMNamedNodeMap* m_attrs;
+};
+
 // Calls visit(child) for each child that is not a comment; stops at the first false.
 template <class Visit> bool ForEachChild(IXMLDOMNode* parent, Visit visit)
 {
@@ -143,26 +159,6 @@ template <class Visit> bool ForEachChild(IXMLDOMNode* parent, Visit visit)
             return false;
     }
     return true;
-}
-
-int FieldTypeOf(const CString& name)
-{
-    static const char* const names[] = {"uint8", "uint16", "uint32", "uint64", "uchar", "string", "binary"};
-    for (int i = 0; i < 7; ++i)
-        if (name == names[i])
-            return i + 1;
-    return FIELDP_NONE;
-}
-
-int CryptKindOf(const CString& text)
-{
-    if (text.CompareNoCase("zyencrypt") == 0)
-        return CRYPT_ZY;
-    if (text.CompareNoCase("pwdencrypt") == 0)
-        return CRYPT_PWD_ENCRYPT;
-    if (text.CompareNoCase("pwddecrypt") == 0)
-        return CRYPT_PWD_DECRYPT;
-    return CRYPT_NONE;
 }
 
 // Balances the COM initialisation that loading needs on the calling thread.
@@ -430,53 +426,7 @@ bool CCommandDefs::ParseField(IXMLDOMNode* node, FieldDef& def)
         SetError(ERR_DEF_XML, "XML无效: field 属性未找到");
         return false;
     }
-    def.name = NodeText(node);
-    if (def.name.GetLength() > MAX_NAME) {
-        SetError(ERR_DEF_XML, "XML无效: field text 长度超界");
-        return false;
-    }
-    CString type, value;
-    if (!GetAttribute(attrs.Get(), L"type", type)) {
-        SetError(ERR_DEF_XML, "XML无效: field 属性type未找到");
-        return false;
-    }
-    def.type = FieldTypeOf(type);
-    if (def.type == FIELDP_NONE) {
-        SetError(ERR_DEF_XML, "XML无效: field type [%s] 未定义", type.GetString());
-        return false;
-    }
-    if (def.type == FIELDP_STRING || def.type == FIELDP_BINARY) {
-        if (!GetAttribute(attrs.Get(), L"maxsize", value)) {
-            SetError(ERR_DEF_XML, "XML无效: field 属性maxsize未找到");
-            return false;
-        }
-        def.size = atoi(value);
-        def.isData = GetAttribute(attrs.Get(), L"data", value) && value.CompareNoCase("yes") == 0;
-    } else if (def.type == FIELDP_UCHAR) {
-        if (!GetAttribute(attrs.Get(), L"size", value)) {
-            SetError(ERR_DEF_XML, "XML无效: field 属性size未找到");
-            return false;
-        }
-        // Read as atoi does, but a size no datagram can carry is refused, not allocated.
-        const long size = strtol(value, nullptr, 10);
-        if (size < 0 || size > kMaxFieldBytes) {
-            SetError(ERR_DEF_XML, "XML无效: field 属性size[%s]超界", value.GetString());
-            return false;
-        }
-        def.size = static_cast<int>(size);
-    }
-    def.toUid = GetAttribute(attrs.Get(), L"touid", value);
-    if (def.type == FIELDP_STRING && GetAttribute(attrs.Get(), L"endecrypt", value)) {
-        def.hasCrypt = true;
-        def.cryptKind = CryptKindOf(value);
-    }
-    if (GetAttribute(attrs.Get(), L"func", value))
-        def.func = value.Left(MAX_FUNC);
-    if (GetAttribute(attrs.Get(), L"default", value)) {
-        def.hasDefault = true;
-        def.defaultText = value.Left(MAX_DEFAULT);
-    }
-    return true;
+    return ParseFieldAttributes(NodeText(node), DomAttributes(attrs.Get()), def, *this);
 }
 
 bool CCommandDefs::ParseRetcodes(IXMLDOMNode* commlib)

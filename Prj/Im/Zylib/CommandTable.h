@@ -6,36 +6,8 @@
 #include <mutex>
 
 #include "CString.h"
-#include "zycommon.h"
-
-enum FieldType {
-    FIELDP_NONE = 0,
-    FIELDP_UINT8 = 1,
-    FIELDP_UINT16 = 2,
-    FIELDP_UINT32 = 3,
-    FIELDP_UINT64 = 4,
-    FIELDP_UCHAR = 5,
-    FIELDP_STRING = 6,
-    FIELDP_BINARY = 7,
-};
-
-enum CryptKind { CRYPT_NONE = 0, CRYPT_ZY = 1, CRYPT_PWD_ENCRYPT = 11, CRYPT_PWD_DECRYPT = 12 };
-
-struct FieldDef {
-    CString name;
-    int size = 0; // string, binary: maxsize (not enforced); uchar: the fixed byte count
-    int type = FIELDP_NONE;
-    CString func;
-    bool hasDefault = false;
-    CString defaultText;
-    bool isData = false; // binary bytes stay raw, not parsed as key=value lines
-    int cryptKind = CRYPT_NONE;
-    bool hasCrypt = false;
-    bool toUid = false; // the value is also the packet's to-id
-};
-
-// Field definitions by their 1-based position in the file, which is the order on the wire.
-typedef std::map<int, FieldDef> FieldList;
+#include "CommandFields.h"
+#include "ErrorInfo.h"
 
 struct CommandDef {
     CString name;
@@ -60,7 +32,7 @@ struct CommandSet {
 // keeps a set of its own.
 class CCommandDefs : public CErrorInfo {
 public:
-    enum { MAX_NAME = 31, MAX_COMMAND_NAME = 31, MAX_SERVER = 29, MAX_FUNC = 47, MAX_DEFAULT = 47 };
+    enum { MAX_COMMAND_NAME = 31, MAX_SERVER = 29 };
 
     CCommandDefs();
     ~CCommandDefs() override;

@@ -1,7 +1,7 @@
 // Field bodies by definition: decoding a body into texts and records, and writing a field from
 // its text form (defaults, and the answers of the local test service).
 #pragma once
-#include "CommandTable.h"
+#include "CommandFields.h"
 #include "KeyValueRecord.h"
 
 class CPacketReader;

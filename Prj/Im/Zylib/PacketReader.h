@@ -5,7 +5,7 @@
 
 #include "CString.h"
 #include "Cipher.h"
-#include "zycommon.h"
+#include "ErrorInfo.h"
 
 class CPacketReader : public CErrorInfo {
 public:

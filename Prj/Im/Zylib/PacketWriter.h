@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Cipher.h"
-#include "zycommon.h"
+#include "ErrorInfo.h"
 
 class CRequest;
 
