@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,13 +15,20 @@
 #include <vector>
 
 #include "Cipher.h"
+#include "CommandTable.h"
 #include "ContactTree.h"
 #include "Md5.h"
+#include "PacketReader.h"
+#include "PacketWriter.h"
+#include "Request.h"
+#include "Respond.h"
 #include "ServiceRelay.h"
 #include "TempDir.h"
 #include "TransFileSession.h"
 #include "TransManager.h"
 #include "ZyCommBook.h"
+#include "ZyCommands.h"
+#include "zycommon.h"
 
 namespace {
 
@@ -82,6 +90,49 @@ void Digest(std::vector<Result>& results)
         results.push_back({"md5/ours/" + std::to_string(size),
                            Measure(size, [&] { CMd5::Digest(data.data(), data.size(), digest); })});
     }
+}
+
+// A 1 KiB user message: encoded and encrypted as the client sends it, then decrypted and decoded
+// as an answer is; beside a copy of the same bytes encrypted and decrypted.
+void RequestRoad(std::vector<Result>& results)
+{
+    const int kBody = 1024; // type, subtype, the two ids, the message and its NUL
+    char folder[MAX_PATH];
+    CCommandTable* table = CCommandTable::Acquire();
+    if (!GetAppDir(folder, sizeof(folder)) || !table->Load((CString(folder) + "command.xml").GetString())) {
+        std::fprintf(stderr, "request_road: %s\n", table->m_szErrorText);
+        CCommandTable::Release(table);
+        return;
+    }
+    const CString message('m', kBody - 21);
+    CRequest request;
+    request.SetCommand(CMD_USER_MESSAGE);
+    request.SetUint16(FIELD_TYPE, 1);
+    request.SetUint16(FIELD_SUBTYPE, 0);
+    request.SetUint64(FIELD_TOUID, 10002);
+    request.SetUint64(FIELD_FROMUID, 10001);
+    request.SetString(FIELD_MESSAGE, message);
+    bool decoded = true;
+    const double rate = Measure(kBody, [&] {
+        CPacketWriter writer;
+        writer.BuildHeader(CMD_USER_MESSAGE, 1, 10001, 10002);
+        writer.EncodeBody(request, kKey);
+        CPacketReader reader(writer.GetBuffer(), writer.GetLength() - 1, kKey);
+        zylib::CRespond* answer = zylib::CRespond::Create();
+        decoded = answer->Decode(&reader) && answer->GetField(FIELD_MESSAGE) == message && decoded;
+        answer->Release();
+    });
+    if (decoded)
+        results.push_back({"request_road/ours/1024", rate});
+    else
+        std::fprintf(stderr, "request_road: the message did not come back\n");
+    std::vector<uint8_t> bytes(kBody, 'm'), copy(kBody), cipher, plain;
+    results.push_back({"request_road/memcpy_aes/1024", Measure(kBody, [&] {
+                           std::memcpy(copy.data(), bytes.data(), kBody);
+                           AesEncrypt(kKey, copy.data(), kBody, cipher);
+                           AesDecrypt(kKey, cipher.data(), static_cast<int>(cipher.size()), plain);
+                       })});
+    CCommandTable::Release(table);
 }
 
 const int kContacts = 10000;
@@ -407,6 +458,7 @@ int main()
     Cipher(results, false, "ours_tables");
     Cipher(results, true, "ours_instructions");
     Digest(results);
+    RequestRoad(results);
     Store(results);
     Transfer(results);
     TreeReload(results);

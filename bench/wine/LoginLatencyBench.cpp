@@ -1,14 +1,18 @@
-// How long a login takes against the local test service on 127.0.0.1: the first login of a
-// client, and a login again on a client already signed in. Run from the program folder:
+// The login road against the local test service on 127.0.0.1, beside a bare UDP round trip on
+// the same loopback: the first login of a client, and a login again on a client already signed
+// in. The bench command runs it; by hand from the program folder:
 //   login_latency_bench.exe [rounds]
-// Each round waits up to half a second of real time between the two logins, to meet the
-// protocol worker anywhere in its wait.
+// Prints the figures as JSON in the shape of Google Benchmark's on stdout (rates: logins per
+// second from the median), and the spread of each on stderr. Each round waits up to half a
+// second of real time between the two logins, to meet the protocol worker anywhere in its wait.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "PerfClock.h"
@@ -16,6 +20,7 @@
 #include "Request.h"
 #include "TestService.h"
 #include "ZyClient.h"
+#include "zycommon.h"
 
 namespace {
 
@@ -35,25 +40,84 @@ double TimedLogin(CZyClient& client, ProtocolEventWindow& window)
     return (PerfNowUs() - start) / 1000;
 }
 
+// Round trips of a datagram about a login's size to an echoing thread, in ms each.
+std::vector<double> BareRoundTrips(int count)
+{
+    std::vector<double> ms;
+    SOCKET echo = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    SOCKET client = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof(address);
+    if (bind(echo, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        getsockname(echo, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        closesocket(echo);
+        closesocket(client);
+        return ms;
+    }
+    std::thread echoer([echo] {
+        char buffer[512];
+        sockaddr_in from;
+        int fromLength = sizeof(from);
+        int n;
+        while ((n = recvfrom(echo, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength)) > 0) {
+            sendto(echo, buffer, n, 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+            fromLength = sizeof(from);
+        }
+    });
+    char datagram[160] = {'Z', 'Y', '1'};
+    for (int i = 0; i < count; ++i) {
+        const double start = PerfNowUs();
+        sendto(client, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        char answer[512];
+        if (recv(client, answer, sizeof(answer), 0) <= 0)
+            break;
+        ms.push_back((PerfNowUs() - start) / 1000);
+    }
+    closesocket(echo); // ends the echoing thread's receive
+    echoer.join();
+    closesocket(client);
+    return ms;
+}
+
+double Median(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms.empty() ? 0 : ms[ms.size() / 2];
+}
+
 void Report(const char* what, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
     const size_t n = ms.size();
     const size_t lost = std::count(ms.begin(), ms.end(), -1.0);
     const size_t slow = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 50; });
-    printf("%-14s n=%u median %.2f ms, p90 %.2f ms, max %.2f ms, over 50 ms %u, unanswered in 10 s %u\n", what,
-           static_cast<unsigned>(n), ms[n / 2], ms[n * 9 / 10], ms[n - 1], static_cast<unsigned>(slow),
-           static_cast<unsigned>(lost));
+    fprintf(stderr, "%-16s n=%u median %.3f ms, p90 %.3f ms, max %.3f ms, over 50 ms %u, unanswered in 10 s %u\n",
+            what, static_cast<unsigned>(n), ms[n / 2], ms[n * 9 / 10], ms[n - 1], static_cast<unsigned>(slow),
+            static_cast<unsigned>(lost));
+}
+
+// One figure: per second from a median in ms.
+void Print(const char* name, double ms, bool last)
+{
+    printf("  {\"name\": \"login_road/%s/1\", \"items_per_second\": %.3f, \"median_ms\": %.4f}%s\n", name,
+           ms > 0 ? 1000 / ms : 0, ms, last ? "" : ",");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? atoi(argv[1]) : 100;
+    const int rounds = argc > 1 ? atoi(argv[1]) : 60;
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    char folder[MAX_PATH];
+    if (!GetAppDir(folder, sizeof(folder)))
+        folder[0] = '\0';
     CTestService service;
     service.AddAccount(10000, "demo123", "demo");
-    if (!service.Start("command.xml")) {
+    if (!service.Start((CString(folder) + "command.xml").GetString())) {
         fprintf(stderr, "%s\n", service.LastError());
         return 1;
     }
@@ -67,8 +131,19 @@ int main(int argc, char** argv)
         Sleep(rand() % 500); // meet the worker anywhere in its wait
         again.push_back(TimedLogin(*client, window));
     }
+    const std::vector<double> bare = BareRoundTrips(2000);
     Report("first login", first);
     Report("login again", again);
+    Report("bare round trip", bare);
+    // The goal: a login within two round trips (login server, then session) plus 1 ms.
+    const double rtt = Median(bare);
+    printf("{\"benchmarks\": [\n");
+    Print("first_login", Median(first), false);
+    Print("login_again", Median(again), false);
+    Print("two_round_trips_plus_1ms", 2 * rtt + 1, false);
+    Print("bare_udp_round_trip", rtt, true);
+    printf("]}\n");
     window.PumpFor(50);
+    WSACleanup();
     return 0;
 }
