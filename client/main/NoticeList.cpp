@@ -26,6 +26,28 @@ bool CNoticeList::TakeFirst(NoticeRecord* notice)
     return true;
 }
 
+bool CNoticeList::TakeFirstOf(int category, NoticeRecord* notice)
+{
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    for (auto it = m_notices.begin(); it != m_notices.end(); ++it) {
+        if (it->category == category) {
+            *notice = *it;
+            m_notices.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CNoticeList::HasAny(int category) const
+{
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    for (const NoticeRecord& notice : m_notices)
+        if (notice.category == category)
+            return true;
+    return false;
+}
+
 std::vector<NoticeRecord> CNoticeList::TakeAllOf(unsigned __int64 uid)
 {
     std::vector<NoticeRecord> taken;
