@@ -1,0 +1,43 @@
+// The map of open contact windows.
+#include "ContactDlgBase.h"
+
+#include "ContactsResource.h"
+#include "DlgEditContact.h"
+
+std::map<int, CWnd*> g_openContactWindows;
+
+CContactDlgBase::CContactDlgBase(UINT templateId, CWnd* parent) : CBitmapDlg(templateId, parent) {}
+
+CContactDlgBase::~CContactDlgBase() { UnregisterContactWindow(); }
+
+void CContactDlgBase::RegisterContactWindow(int id)
+{
+    UnregisterContactWindow();
+    g_openContactWindows[id] = this;
+}
+
+void CContactDlgBase::UnregisterContactWindow()
+{
+    for (auto it = g_openContactWindows.begin(); it != g_openContactWindows.end();)
+        it = it->second == this ? g_openContactWindows.erase(it) : std::next(it);
+}
+
+void ShowContactEditor(int id)
+{
+    auto open = g_openContactWindows.find(id);
+    if (open != g_openContactWindows.end()) {
+        CWnd* editor = open->second;
+        editor->ShowWindow(SW_SHOW);
+        editor->BringWindowToTop();
+        editor->SetForegroundWindow();
+        return;
+    }
+    auto* editor = new CDlgEditContact(FALSE, nullptr);
+    if (!editor->Create(IDD_EDIT_CONTACT, nullptr)) {
+        delete editor;
+        return;
+    }
+    editor->LoadContact(id);
+    editor->ShowWindow(SW_SHOW);
+    editor->BringWindowToTop();
+}
