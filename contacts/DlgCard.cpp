@@ -89,8 +89,8 @@ BOOL CDlgCard::OnInitDialog()
     CBitmap strip;
     if (strip.Attach(LoadSkinBitmapFile(g_strSkinPath + "mainIcons.bmp", false)))
         m_images.Add(&strip, RGB(255, 0, 255));
-    GetDlgItem(IDC_CARD_NAME)->MoveWindow(TEXT_LEFT - 22, 14, TEXT_WIDTH, 16);
-    GetDlgItem(IDC_CARD_COMPANY)->MoveWindow(TEXT_LEFT - 22, 36, TEXT_WIDTH + 20, 16);
+    GetDlgItem(IDC_CARD_NAME)->MoveWindow(TEXT_LEFT - 22, 30, TEXT_WIDTH, 16);
+    GetDlgItem(IDC_CARD_COMPANY)->MoveWindow(TEXT_LEFT - 22, 50, TEXT_WIDTH, 16);
     for (int row = 0; row < ICON_ROWS; ++row)
         GetDlgItem(ROWS[row].textId)->MoveWindow(TEXT_LEFT, ICON_TOP + ICON_STEP * row, TEXT_WIDTH, ICON_HEIGHT);
     GetDlgItem(IDC_CARD_PHOTO)->MoveWindow(PHOTO_LEFT, PHOTO_TOP, PHOTO_SIZE, PHOTO_SIZE);

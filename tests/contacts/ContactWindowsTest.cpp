@@ -9,6 +9,7 @@
 #include "ContactDlgBase.h"
 #include "ContactWindowsHost.h"
 #include "ContactsResource.h"
+#include "DlgAddContactPerson.h"
 #include "DlgCard.h"
 #include "DlgEditContact.h"
 #include "GlobalDb.h"
@@ -501,6 +502,67 @@ TEST_F(CardTest, PhotoComesFromTheUserFolderOnlyForADigitUserId)
     }
     DeleteFileA((parent + "\\1.bmp").c_str());
     RemoveDirectoryA(parent.c_str());
+}
+
+} // namespace
+
+// ---- The chooser ---------------------------------------------------------------------------
+
+namespace {
+
+class ChooserTest : public ContactWindowsTest {
+protected:
+    void TearDown() override
+    {
+        if (m_chooser.m_hWnd)
+            m_chooser.DestroyWindow();
+        ContactWindowsTest::TearDown();
+    }
+    void Open()
+    {
+        ASSERT_TRUE(m_chooser.Create(IDD_ADD_CONTACT_PERSON, nullptr));
+    }
+    CDlgAddContactPerson m_chooser;
+};
+
+TEST_F(ChooserTest, SearchIsOfferedOnlyWithALiveSession)
+{
+    for (const std::pair<int, BOOL>& c : {std::pair<int, BOOL>{0, FALSE}, {7, FALSE}, {1, TRUE}, {3, TRUE}}) {
+        SCOPED_TRACE(c.first);
+        m_host.loginState = c.first;
+        Open();
+        EXPECT_EQ(c.second, m_chooser.GetDlgItem(IDC_ADD_SEARCH_USERS)->IsWindowEnabled());
+        EXPECT_EQ((UINT)BST_CHECKED, m_chooser.IsDlgButtonChecked(IDC_ADD_NEW_ENTRY));
+        m_chooser.DestroyWindow();
+    }
+}
+
+TEST_F(ChooserTest, NextOpensANewEditorOrTheFriendSearch)
+{
+    Open();
+    m_chooser.ShowWindow(SW_SHOWNOACTIVATE);
+    m_chooser.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADD_NEXT, BN_CLICKED), 0);
+    EXPECT_FALSE(m_chooser.IsWindowVisible());
+    CString title;
+    m_chooser.GetWindowText(title);
+    EXPECT_STREQ(CDlgAddContactPerson::WINDOW_TITLE, title);
+    HWND editor = ::FindWindowA(nullptr, CDlgEditContact::WINDOW_TITLE);
+    ASSERT_NE(nullptr, editor);
+    ::SetDlgItemTextA(editor, IDC_EDIT_NAME, "Bob");
+    ::SendMessageA(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_FALSE(::IsWindow(editor));
+    CDbRecordset rs;
+    ASSERT_TRUE(m_book->SelectContacts(rs));
+    EXPECT_EQ(1, rs.GetRecordCount());
+    EXPECT_STREQ("Bob", rs.GetField(NIKENAME));
+    EXPECT_STREQ("", rs.GetField(QQ1));
+    EXPECT_STREQ("", rs.GetField(AREA));
+    EXPECT_EQ(Calls{"refresh"}, m_host.Take());
+
+    m_chooser.CheckRadioButton(IDC_ADD_NEW_ENTRY, IDC_ADD_SEARCH_USERS, IDC_ADD_SEARCH_USERS);
+    m_chooser.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADD_NEXT, BN_CLICKED), 0);
+    EXPECT_EQ(Calls{"search"}, m_host.Take());
+    EXPECT_EQ(nullptr, ::FindWindowA(nullptr, CDlgEditContact::WINDOW_TITLE));
 }
 
 } // namespace
