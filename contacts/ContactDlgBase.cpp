@@ -22,6 +22,15 @@ void CContactDlgBase::UnregisterContactWindow()
         it = it->second == this ? g_openContactWindows.erase(it) : std::next(it);
 }
 
+CDlgEditContact* CreateContactEditor(BOOL isNew)
+{
+    auto* editor = new CDlgEditContact(isNew, nullptr);
+    if (editor->Create(IDD_EDIT_CONTACT, nullptr))
+        return editor;
+    delete editor;
+    return nullptr;
+}
+
 void ShowContactEditor(int id)
 {
     auto open = g_openContactWindows.find(id);
@@ -32,11 +41,9 @@ void ShowContactEditor(int id)
         editor->SetForegroundWindow();
         return;
     }
-    auto* editor = new CDlgEditContact(FALSE, nullptr);
-    if (!editor->Create(IDD_EDIT_CONTACT, nullptr)) {
-        delete editor;
+    CDlgEditContact* editor = CreateContactEditor(FALSE);
+    if (!editor)
         return;
-    }
     editor->LoadContact(id);
     editor->ShowWindow(SW_SHOW);
     editor->BringWindowToTop();

@@ -20,6 +20,11 @@ protected:
     void UnregisterContactWindow();
 };
 
+class CDlgEditContact;
+
+// A new editor window without a parent (hidden); null when it could not be created. The
+// editor deletes itself when its window goes.
+CDlgEditContact* CreateContactEditor(BOOL isNew);
 // Raises the contact's open editor (shown, on top, foreground), or creates, loads and shows
 // a new one; the main window's OpenContactEditor.
 void ShowContactEditor(int id);

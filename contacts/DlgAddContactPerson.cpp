@@ -35,11 +35,9 @@ void CDlgAddContactPerson::DoDataExchange(CDataExchange* dx)
 BOOL CDlgAddContactPerson::OnInitDialog()
 {
     CBitmapDlg::OnInitDialog();
-    const CString login = g_strSkinPath + "login\\";
-    m_btnNext.SetBitmaps(login + "button4_normal.bmp", login + "button4_hover.bmp", login + "button4_down.bmp", nullptr);
-    m_btnCancel.SetBitmaps(login + "button4_normal.bmp", login + "button4_hover.bmp", login + "button4_down.bmp",
-                           nullptr);
-    m_btnClose.SetBitmaps(login + "CloseNormal.bmp", login + "CloseHover.bmp", login + "Closedown.bmp", nullptr);
+    SetLoginButtonSkin(m_btnNext, LOGIN_SKIN_BUTTON);
+    SetLoginButtonSkin(m_btnCancel, LOGIN_SKIN_BUTTON);
+    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
     SetWindowText(WINDOW_TITLE);
     SetBackgroundBitmap(g_strAppPath + "skin\\searchwizard.bmp");
     CenterWindow();
@@ -58,12 +56,8 @@ void CDlgAddContactPerson::OnOK()
             host->OpenFriendSearch();
         return;
     }
-    auto* editor = new CDlgEditContact(TRUE, nullptr);
-    if (!editor->Create(IDD_EDIT_CONTACT, nullptr)) {
-        delete editor;
-        return;
-    }
-    editor->ShowWindow(SW_SHOW);
+    if (CDlgEditContact* editor = CreateContactEditor(TRUE))
+        editor->ShowWindow(SW_SHOW);
 }
 
 void CDlgAddContactPerson::OnCancel() { EndDialog(IDCANCEL); }

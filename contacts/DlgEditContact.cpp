@@ -120,13 +120,10 @@ BOOL CDlgEditContact::OnInitDialog()
     m_cbMonth.SetCurSel(0);
     m_cbDay.SetCurSel(0);
 
-    const CString login = g_strSkinPath + "login\\";
-    m_btnOk.SetBitmaps(login + "button4_normal.bmp", login + "button4_hover.bmp", login + "button4_down.bmp", nullptr);
-    m_btnCancel.SetBitmaps(login + "button4_normal.bmp", login + "button4_hover.bmp", login + "button4_down.bmp",
-                           nullptr);
-    m_btnMinimize.SetBitmaps(login + "MinimizeNormal.bmp", login + "MinimizeHover.bmp", login + "Minimizedown.bmp",
-                             nullptr);
-    m_btnClose.SetBitmaps(login + "CloseNormal.bmp", login + "CloseHover.bmp", login + "Closedown.bmp", nullptr);
+    SetLoginButtonSkin(m_btnOk, LOGIN_SKIN_BUTTON);
+    SetLoginButtonSkin(m_btnCancel, LOGIN_SKIN_BUTTON);
+    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
+    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
 
     for (const EditField& f : ACCOUNT_FIELDS)
         SendDlgItemMessage(f.id, EM_LIMITTEXT, StoredLimit(f));

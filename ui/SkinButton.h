@@ -42,3 +42,8 @@ protected:
     BYTE m_bTracking = 0; // a hover-and-leave request is armed
     CToolTipCtrl m_tooltip;
 };
+
+// The skins of the login windows' buttons, which other skinned windows share too, under
+// g_strSkinPath + "login\".
+enum LoginButtonSkin { LOGIN_SKIN_BUTTON, LOGIN_SKIN_MINIMIZE, LOGIN_SKIN_CLOSE, LOGIN_SKIN_BUTTON2 };
+void SetLoginButtonSkin(CSkinButton& button, LoginButtonSkin skin);

@@ -5,18 +5,6 @@
 #include "ZYGlobals.h"
 #include "resource.h"
 
-void SetLoginButtonSkin(CSkinButton& button, LoginButtonSkin skin)
-{
-    static const char* const files[][3] = {
-        {"button4_normal.bmp", "button4_hover.bmp", "button4_down.bmp"},
-        {"MinimizeNormal.bmp", "MinimizeHover.bmp", "Minimizedown.bmp"},
-        {"CloseNormal.bmp", "CloseHover.bmp", "Closedown.bmp"},
-        {"button2_normal.bmp", "button2_hover.bmp", "button2_down.bmp"},
-    };
-    const CString folder = g_strSkinPath + "login\\";
-    button.SetBitmaps(folder + files[skin][0], folder + files[skin][1], folder + files[skin][2], nullptr);
-}
-
 void SetLoginWindowFrame(CWnd* window, const char* title)
 {
     HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_ZY));

@@ -7,9 +7,6 @@
 
 class CDlgLogin;
 
-// The skins of the login windows' buttons, under g_strSkinPath + "login\".
-enum LoginButtonSkin { LOGIN_SKIN_BUTTON, LOGIN_SKIN_MINIMIZE, LOGIN_SKIN_CLOSE, LOGIN_SKIN_BUTTON2 };
-void SetLoginButtonSkin(CSkinButton& button, LoginButtonSkin skin);
 // The application's icon (big and small), the title, and a taskbar button of its own.
 void SetLoginWindowFrame(CWnd* window, const char* title);
 
