@@ -295,6 +295,9 @@ def skins():
     table["sendsmsincons.bmp"] = lambda: icon_strip(5, 15, STATUS_COLOURS)
     table["main/default.bmp"] = lambda: photo(46, 46, (70, 140, 230))
     table["main/Arrows.bmp"] = group_arrows
+    table["main/defaultgray.bmp"] = lambda: photo(46, 46, (150, 150, 156))
+    table["mainmenu.bmp"] = lambda: photo(30, 30, (70, 140, 230))
+    table.update(main_window_art())
     return table
 
 
@@ -429,6 +432,174 @@ def main_window_parts():
     }
 
 
+# Pictograms of the main window's buttons, drawn centred on a canvas in colour.
+def pictogram(c, kind, colour, dy):
+    cx, cy = c.width // 2, c.height // 2 + dy
+    dark = mix(colour, INK, 0.4)
+    if kind == "phone":       # a handset on its cradle
+        c.fill(cx - 7, cy - 5, cx + 7, cy - 2, colour)
+        c.fill(cx - 7, cy - 2, cx - 4, cy, colour)
+        c.fill(cx + 4, cy - 2, cx + 7, cy, colour)
+        c.fill(cx - 5, cy + 1, cx + 5, cy + 6, dark)
+        c.fill(cx - 2, cy + 2, cx + 2, cy + 4, WHITE)
+    elif kind == "mobile":    # a mobile with its screen
+        c.fill(cx - 4, cy - 8, cx + 4, cy + 8, dark)
+        c.fill(cx - 3, cy - 6, cx + 3, cy, WHITE)
+        for y in (cy + 2, cy + 5):
+            c.fill(cx - 2, y, cx - 1, y + 1, WHITE)
+            c.fill(cx + 1, y, cx + 2, y + 1, WHITE)
+    elif kind == "file":      # a sheet with a folded corner and lines
+        c.fill(cx - 5, cy - 7, cx + 5, cy + 7, dark)
+        c.fill(cx - 4, cy - 6, cx + 4, cy + 6, WHITE)
+        c.fill(cx + 1, cy - 7, cx + 5, cy - 3, colour)
+        for y in range(cy - 2, cy + 5, 2):
+            c.fill(cx - 3, y, cx + 3, y + 1, colour)
+    elif kind == "contacts":  # an open book with a person
+        c.fill(cx - 9, cy - 6, cx + 9, cy + 7, dark)
+        c.fill(cx - 8, cy - 5, cx - 1, cy + 6, WHITE)
+        c.fill(cx + 1, cy - 5, cx + 8, cy + 6, WHITE)
+        round_shape(c, cx - 6, cy - 4, 4, 4, 2, colour, colour, colour)
+        c.fill(cx - 7, cy + 1, cx - 2, cy + 4, colour)
+        for y in (cy - 3, cy, cy + 3):
+            c.fill(cx + 2, y, cx + 7, y + 1, colour)
+    elif kind == "help":      # a life ring
+        for y in range(c.height):
+            for x in range(c.width):
+                d = (x - cx + 0.5) ** 2 + (y - cy + 0.5) ** 2
+                if 12 <= d <= 49:
+                    c.put(x, y, (224, 80, 70) if (x < cx) == (y < cy) else WHITE)
+                elif 49 < d <= 64:
+                    c.put(x, y, dark)
+    elif kind == "status":    # a green dot with a small arrow
+        round_shape(c, cx - 6, cy - 4, 8, 8, 4, mix(GREEN, INK, 0.4), mix(GREEN, WHITE, 0.3), GREEN)
+        for i in range(3):
+            c.fill(cx + 2 + i, cy - 1 + i, cx + 7 - i, cy + i, dark)
+    elif kind == "menu":      # "ZY" and an upward arrow
+        text(c, cx - 11, cy - 3, "ZY", dark)
+        for i in range(4):
+            c.fill(cx + 5 + i, cy + 2 - i, cx + 13 - i, cy + 3 - i, colour)
+    elif kind == "message":   # a loudspeaker
+        c.fill(cx - 6, cy - 2, cx - 3, cy + 2, dark)
+        for i in range(5):
+            c.fill(cx - 3 + i, cy - 2 - i, cx - 2 + i, cy + 2 + i, dark)
+        for y in (cy - 4, cy, cy + 4):
+            c.fill(cx + 4, y, cx + 6, y + 1, (224, 80, 70))
+    elif kind == "add":       # a person and a plus
+        round_shape(c, 8, cy - 7, 6, 6, 3, dark, colour, colour)
+        round_shape(c, 5, cy, 12, 7, 3, dark, colour, colour)
+        c.fill(19, cy - 1, 27, cy + 1, dark)
+        c.fill(22, cy - 4, 24, cy + 4, dark)
+        text(c, 31, cy - 3, "+", INK)
+
+
+# The main window's buttons: name -> (width, height, pictogram). The sizes are those the window
+# gives them (the manager button is 12 pixels wider than the phone button).
+MAIN_BUTTONS = {
+    "phone": (28, 36, "phone"), "mobile": (28, 36, "mobile"), "file": (28, 36, "file"),
+    "contacts": (40, 36, "contacts"), "help": (28, 36, "help"), "status": (18, 16, "status"),
+    "menu": (48, 22, "menu"), "add": (80, 22, "add"),
+}
+
+
+def main_button(width, height, kind, state):
+    c = Canvas(width, height)
+    if state != "normal":
+        outline, top, bottom = BUTTON_LOOK[state]
+        round_shape(c, 0, 0, width, height, 4, outline, top, bottom)
+    pictogram(c, kind, BLUE, 1 if state == "down" else 0)
+    return c
+
+
+def main_title():
+    c = Canvas(145, 22)
+    text(c, 6, 8, "ZY2005", WHITE, 1)
+    return c
+
+
+def main_mail():
+    c = Canvas(12, 9)
+    c.fill(0, 0, 12, 9, mix(ORANGE, INK, 0.4))
+    c.fill(1, 1, 11, 8, mix(ORANGE, WHITE, 0.6))
+    for i in range(5):
+        c.put(1 + i, 1 + i, mix(ORANGE, INK, 0.4))
+        c.put(10 - i, 1 + i, mix(ORANGE, INK, 0.4))
+    return c
+
+
+# The search box's background: a white field with a magnifier at the left.
+def main_search():
+    c = Canvas(174, 18)
+    round_shape(c, 0, 0, 174, 18, 4, PANE_EDGE, WHITE, WHITE)
+    for y in range(18):
+        for x in range(20):
+            if 9 <= (x - 8.5) ** 2 + (y - 7.5) ** 2 <= 20:
+                c.put(x, y, INK)
+    for i in range(4):
+        c.fill(11 + i, 11 + i, 13 + i, 12 + i, INK)
+    return c
+
+
+def main_window_art():
+    art = {}
+    for name, (w, h, kind) in MAIN_BUTTONS.items():
+        for state, suffix in (("normal", "n"), ("hover", "h"), ("down", "d")):
+            art["main/%s-%s.bmp" % (name, suffix)] = lambda w=w, h=h, k=kind, s=state: main_button(w, h, k, s)
+    art["main/message-n.bmp"] = lambda: main_button(18, 18, "message", "normal")
+    art["main/title.bmp"] = main_title
+    art["main/mail.bmp"] = main_mail
+    art["main/abc.bmp"] = main_search
+    return art
+
+
+# The main menu's resource bitmaps: header, left bar, footer, the exit button pressed, normal and
+# hovered, and the icon strip of 19 cells of 12 x 12.
+def main_menu_art():
+    def header():
+        c = Canvas(34, 43, TITLE_TOP)
+        for y in range(43):
+            c.fill(0, y, 34, y + 1, mix(TITLE_TOP, TITLE_BOTTOM, y / 42))
+        return c
+
+    def left_bar():
+        c = Canvas(18, 7)
+        for x in range(18):
+            c.fill(x, 0, x + 1, 7, mix((200, 222, 246), (146, 179, 232), x / 17))
+        return c
+
+    def footer():
+        c = Canvas(6, 33, BODY_BOTTOM)
+        c.fill(0, 0, 6, 1, PANE_EDGE)
+        return c
+
+    def exit_button(state):
+        c = Canvas(50, 22, BODY_BOTTOM)
+        outline, top, bottom = BUTTON_LOOK[state]
+        round_shape(c, 0, 0, 50, 22, 4, outline, top, bottom)
+        c.fill(8, 6, 10, 16, (224, 80, 70))      # a power sign
+        for y in range(22):
+            for x in range(18):
+                if 16 <= (x - 9) ** 2 + (y - 11) ** 2 <= 30 and y > 8:
+                    c.put(x, y, (224, 80, 70))
+        text(c, 22, 8, "ZY", INK)
+        return c
+
+    def strip():
+        colours = [ORANGE, BLUE, ORANGE, GREEN, GREEN, GREEN, BLUE, BLUE, (224, 80, 70), GREEN, BLUE]
+        c = Canvas(228, 12)
+        for i in range(19):
+            colour = colours[i % len(colours)]
+            round_shape(c, 12 * i + 1, 1, 10, 10, 3, mix(colour, INK, 0.4), mix(colour, WHITE, 0.4), colour)
+            if i == 5:
+                text(c, 12 * i + 3, 2, "+", WHITE)
+        return c
+
+    return {
+        "fpm_header.bmp": header, "fpm_left_bar.bmp": left_bar, "fpm_footer.bmp": footer,
+        "fpm_exit_down.bmp": lambda: exit_button("down"), "fpm_exit.bmp": lambda: exit_button("normal"),
+        "fpm_exit_hover.bmp": lambda: exit_button("hover"), "fpm_icons.bmp": strip,
+    }
+
+
 # The contact list's group arrows, two 11 x 11 images: expanded (pointing down), collapsed
 # (pointing right).
 def group_arrows():
@@ -487,6 +658,7 @@ def drag_cursor():
 RESOURCES = {"combo_%s.bmp" % state: (lambda s=state: combo_arrow(s))
              for state in ("normal", "dropped", "hover", "disabled")}
 RESOURCES["drag_cursor.cur"] = drag_cursor
+RESOURCES.update(main_menu_art())
 
 
 def write_all(table, outdir):

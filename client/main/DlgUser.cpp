@@ -1,16 +1,116 @@
-// The main window: created hidden by the frame at start-up.
+// The main window: created hidden by the frame at start-up, shown by the login window.
 #include "DlgUser.h"
 
+#include <cstdio>
+
+#include "ClientSession.h"
+#include "ContactDb.h"
+#include "DlgLogin.h"
 #include "DlgMsgDispatch.h"
+#include "FpmMenu.h"
+#include "LoginSession.h"
+#include "MainFrm.h"
+#include "MenuXP.h"
+#include "Seams.h"
+#include "SkinPath.h"
+#include "ZYGlobals.h"
+#include "ZyClient.h"
 #include "resource.h"
 
 const char USER_WINDOW_TITLE[] = "ZY2005";
+const char CDlgUser::SEARCH_PLACEHOLDER[] = "输入名字或拼音";
+const char CDlgUser::LOGIN_WARNING[] = "请先将您的ZY上线";
 
-BEGIN_MESSAGE_MAP(CDlgUser, CDialog)
+namespace {
+const char LOGIN_WARNING_CAPTION[] = "ZY2005提示您";
+const char FORCED_OFF_TEXT[] = "用户可能已经在别的机器上已登录/系统将强制下线";
+const char FORCED_OFF_CAPTION[] = "ZY2005提醒您";
+const char SETTINGS_TITLE[] = "ZY2005个人设置";
+const char IMPORT_TITLE[] = "通信录导入向导";
+const char MANAGER_TITLE[] = "通信录管理器";
+const char SEARCH_ADD_TITLE[] = "搜索添加好友";
+const char ADD_CONTACT_TITLE[] = "添加联系人";
+const COLORREF FRAME_COLOUR = RGB(146, 179, 232);
+const COLORREF MAIL_COLOUR = RGB(238, 128, 128);
+const COLORREF PLACEHOLDER_COLOUR = RGB(162, 164, 166);
+enum { PHOTO_SIZE = 46, STATUS_SIDE_BAR = 18 };
+
+// Restores, raises and activates the window titled title; false when there is none.
+bool RaiseWindow(const char* title)
+{
+    HWND window = ::FindWindowA(nullptr, title);
+    if (!window)
+        return false;
+    ::ShowWindow(window, SW_RESTORE);
+    ::BringWindowToTop(window);
+    ::SetForegroundWindow(window);
+    return true;
+}
+
+bool FileExists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+CRect ChildRect(CWnd* parent, int id)
+{
+    CRect rect;
+    if (CWnd* child = parent->GetDlgItem(id)) {
+        child->GetWindowRect(&rect);
+        parent->ScreenToClient(&rect);
+    }
+    return rect;
+}
+
+CSize ChildSize(CWnd* parent, int id)
+{
+    const CRect rect = ChildRect(parent, id);
+    return CSize(rect.Width(), rect.Height());
+}
+} // namespace
+
+const CDlgUser::ButtonSkin CDlgUser::BUTTON_SKINS[] = {
+    {IDC_USER_PHONE, "main\\phone-n.bmp", "main\\phone-h.bmp", "main\\phone-d.bmp", "拔打电话"},
+    {IDC_USER_SMS, "main\\mobile-n.bmp", "main\\mobile-h.bmp", "main\\mobile-d.bmp", "发送短信/彩信"},
+    {IDC_USER_IMPORT, "main\\file-n.bmp", "main\\file-h.bmp", "main\\file-d.bmp", "导入"},
+    {IDC_USER_BOOK_MANAGER, "main\\contacts-n.bmp", "main\\contacts-h.bmp", "main\\contacts-d.bmp", "通信录管理器"},
+    {IDC_USER_SERVICE, "main\\help-n.bmp", "main\\help-h.bmp", "main\\help-d.bmp", "客户服务"},
+    {IDC_USER_STATUS, "main\\status-n.bmp", "main\\status-h.bmp", "main\\status-d.bmp", nullptr},
+    {IDC_USER_MAIN_MENU, "main\\menu-n.bmp", "main\\menu-h.bmp", "main\\menu-d.bmp", "主菜单"},
+    {IDC_USER_NOTICES, "main\\message-n.bmp", "main\\message-n.bmp", "main\\message-n.bmp", "广播"},
+    {IDC_USER_ADD_CONTACT, "main\\add-n.bmp", "main\\add-h.bmp", "main\\add-d.bmp", "添加联系人"},
+    {IDC_USER_MINIMIZE, "login\\MinimizeNormal.bmp", "login\\MinimizeHover.bmp", "login\\Minimizedown.bmp", "最小化"},
+    {IDC_USER_CLOSE, "login\\CloseNormal.bmp", "login\\CloseHover.bmp", "login\\Closedown.bmp", "关闭"},
+};
+
+BEGIN_MESSAGE_MAP(CDlgUser, CBaseDlg)
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_TIMER()
+    ON_WM_CTLCOLOR()
+    ON_WM_NCMOUSEMOVE()
+    ON_WM_NCLBUTTONDOWN()
+    ON_MESSAGE(WM_BOOK_CHANGED, OnBookChanged)
+    ON_MESSAGE(WM_NEW_MAIL, OnNewMail)
     ON_BN_CLICKED(IDC_USER_CLOSE, OnBtnClose)
+    ON_BN_CLICKED(IDC_USER_MINIMIZE, OnBtnMinimize)
+    ON_BN_CLICKED(IDC_USER_PHONE, OnBtnPhone)
+    ON_BN_CLICKED(IDC_USER_SMS, OnBtnSms)
+    ON_BN_CLICKED(IDC_USER_IMPORT, OnBtnImport)
+    ON_BN_CLICKED(IDC_USER_BOOK_MANAGER, OnBtnBookManager)
+    ON_BN_CLICKED(IDC_USER_SERVICE, OnBtnService)
+    ON_BN_CLICKED(IDC_USER_STATUS, OnStatusMenu)
+    ON_BN_CLICKED(IDC_USER_MAIN_MENU, OnMainMenu)
+    ON_BN_CLICKED(IDC_USER_NOTICES, OnBtnNotices)
+    ON_BN_CLICKED(IDC_USER_ADD_CONTACT, OnBtnAddContact)
+    ON_EN_SETFOCUS(IDC_USER_SEARCH, OnSearchSetFocus)
+    ON_EN_KILLFOCUS(IDC_USER_SEARCH, OnSearchKillFocus)
+    ON_EN_CHANGE(IDC_USER_SEARCH, OnSearchChange)
 END_MESSAGE_MAP()
 
-CDlgUser::CDlgUser() = default;
+CDlgUser::CDlgUser() : CBaseDlg(IDD_USER)
+{
+    m_nameFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
+}
 
 CDlgUser::~CDlgUser() { delete m_pMsgDispatch; }
 
@@ -18,25 +118,221 @@ BOOL CDlgUser::Create() { return CDialog::Create(IDD_USER, CWnd::GetDesktopWindo
 
 BOOL CDlgUser::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CBaseDlg::OnInitDialog();
+    HINSTANCE resources = AfxGetResourceHandle();
+    SetIcon(::LoadIconA(resources, MAKEINTRESOURCEA(IDI_ZY)), TRUE);
+    SetIcon(static_cast<HICON>(::LoadImageA(resources, MAKEINTRESOURCEA(IDI_ZY), IMAGE_ICON, 16, 16, 0)), FALSE);
+    SetSkin(g_strSkinPath);
+
+    SetButtonSkins();
+    m_search.SubclassDlgItem(IDC_USER_SEARCH, this);
     SetWindowText(USER_WINDOW_TITLE);
+    RelayoutControls();
+    AddToolTips();
     m_pMsgDispatch = new CDlgMsgDispatch(*this);
     m_pMsgDispatch->Create();
+
+    m_rcPhoto = CRect(7, 28, 54, 75);
+    m_rcTitle = CRect(2, 0, 147, 22);
+    m_rcMailIcon = CRect(75, 64, 87, 73);
+    m_rcMailText = CRect(73, 62, 181, 78);
+    m_rcSearch = CRect(3, 83, 177, 101);
+
+    if (CContactDb* book = GetSession().m_pContactDb)
+        book->RegisterNotifyWindow(BOOK_SESSION, m_hWnd);
+    SetTimer(IDT_AUTO_RELOGIN, AUTO_RELOGIN_MS);
+    m_search.SetWindowText(SEARCH_PLACEHOLDER);
     return TRUE;
 }
 
-void CDlgUser::OnBtnClose() { ShowWindow(SW_HIDE); }
+void CDlgUser::SetButtonSkins()
+{
+    const CString skin = g_strSkinPath;
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        const ButtonSkin& b = BUTTON_SKINS[i];
+        m_buttons[i].SubclassDlgItem(b.id, this);
+        m_buttons[i].SetBitmaps(skin + b.normal, skin + b.hover, skin + b.down, nullptr);
+    }
+}
 
-void CDlgUser::OnCancel() { OnBtnClose(); }
+void CDlgUser::AddToolTips()
+{
+    m_tooltip.Create(this);
+    m_tooltip.Activate(TRUE);
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+        if (BUTTON_SKINS[i].tip)
+            m_tooltip.AddTool(&m_buttons[i], BUTTON_SKINS[i].tip);
+}
+
+BOOL CDlgUser::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
+        return TRUE;
+    if (m_tooltip.m_hWnd)
+        m_tooltip.RelayEvent(msg);
+    return CBaseDlg::PreTranslateMessage(msg);
+}
+
+void CDlgUser::OnCancel() {}
 
 void CDlgUser::OnOK() {}
+
+void CDlgUser::RelayoutControls()
+{
+    CRect window;
+    GetWindowRect(&window);
+    ScreenToClient(&window);
+    MainButtonSizes sizes;
+    sizes.menu = ChildSize(this, IDC_USER_MAIN_MENU);
+    sizes.notices = ChildSize(this, IDC_USER_NOTICES);
+    sizes.addContact = ChildSize(this, IDC_USER_ADD_CONTACT);
+    sizes.phone = ChildSize(this, IDC_USER_PHONE);
+    const MainLayout layout = ComputeMainLayout(window, sizes);
+    const std::pair<int, const CRect*> places[] = {
+        {IDC_USER_MAIN_MENU, &layout.menu},   {IDC_USER_NOTICES, &layout.notices},
+        {IDC_USER_ADD_CONTACT, &layout.addContact}, {IDC_USER_PHONE, &layout.phone},
+        {IDC_USER_SMS, &layout.sms},          {IDC_USER_IMPORT, &layout.import},
+        {IDC_USER_BOOK_MANAGER, &layout.manager}, {IDC_USER_SERVICE, &layout.service},
+        {IDC_USER_TREE, &layout.tree},
+    };
+    for (const auto& place : places)
+        if (CWnd* control = GetDlgItem(place.first))
+            control->MoveWindow(place.second, FALSE);
+    RedrawAll();
+}
+
+void CDlgUser::RedrawAll() { RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN); }
+
+void CDlgUser::OnSize(UINT type, int cx, int cy)
+{
+    CBaseDlg::OnSize(type, cx, cy);
+    if (GetDlgItem(IDC_USER_MAIN_MENU))
+        RelayoutControls();
+}
+
+void CDlgUser::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    info->ptMinTrackSize.x = MAIN_MIN_WIDTH;
+    info->ptMinTrackSize.y = MAIN_MIN_HEIGHT;
+}
+
+const char* CDlgUser::StatusText(int loginState)
+{
+    return loginState == LOGIN_STATE_ONLINE ? "在线" : "离线";
+}
+
+CString CDlgUser::PhotoPath(const CString& appPath, const CString& skinPath, unsigned __int64 uid, bool loggedIn)
+{
+    const CString path = UserPhotoPath(appPath, uid);
+    if (FileExists(path))
+        return path;
+    return skinPath + (loggedIn ? "main\\default.bmp" : "main\\defaultgray.bmp");
+}
+
+void CDlgUser::OnPaint()
+{
+    CPaintDC dc(this);
+    const CClientSession& session = GetSession();
+    const CRect tree = ChildRect(this, IDC_USER_TREE);
+    CPen pen(PS_SOLID, 1, FRAME_COLOUR);
+    CPen* oldPen = dc.SelectObject(&pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.MoveTo(tree.left - 2, tree.top - 4);
+    dc.LineTo(tree.right + 2, tree.top - 4);
+    dc.Rectangle(tree.left - 3, tree.top - 23, tree.right + 3, tree.bottom + 2);
+    dc.SelectObject(oldPen);
+
+    const CString skin = g_strSkinPath;
+    DrawBitmapFile(m_rcPhoto.left, m_rcPhoto.top, PhotoPath(session.AppPath(), skin, g_ownProfile.uid, session.IsLoggedIn()),
+                   PHOTO_SIZE, PHOTO_SIZE);
+    DrawBitmapFile(m_rcSearch.left, m_rcSearch.top, skin + "main\\abc.bmp", -1, -1);
+    DrawBitmapFile(m_rcMailIcon.left, m_rcMailIcon.top, skin + "main\\mail.bmp", -1, -1);
+    DrawBitmapFile(m_rcTitle.left, m_rcTitle.top, skin + "main\\title.bmp", -1, -1);
+
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 0));
+    CFont* oldFont = dc.SelectObject(&m_nameFont);
+    CRect name = ChildRect(this, IDC_USER_NICKNAME);
+    dc.DrawText(g_ownProfile.nikename, &name, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    char number[64];
+    std::snprintf(number, sizeof number, "%llu %s", (unsigned long long)g_ownProfile.uid,
+                  StatusText(session.m_nLoginState));
+    CRect numberRect = ChildRect(this, IDC_USER_NUMBER);
+    dc.DrawText(number, &numberRect, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SetTextColor(MAIL_COLOUR);
+    CRect mail = ChildRect(this, IDC_USER_MAIL_TEXT);
+    dc.DrawText(m_strMailText, &mail, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SelectObject(oldFont);
+}
+
+HBRUSH CDlgUser::OnCtlColor(CDC* dc, CWnd* control, UINT kind)
+{
+    HBRUSH brush = CBaseDlg::OnCtlColor(dc, control, kind);
+    if (control && control->m_hWnd == m_search.m_hWnd) {
+        CString text;
+        m_search.GetWindowText(text);
+        if (text == SEARCH_PLACEHOLDER) {
+            dc->SetTextColor(PLACEHOLDER_COLOUR);
+            dc->SetBkMode(TRANSPARENT);
+        }
+    }
+    return brush;
+}
+
+CPoint CDlgUser::ClientPoint(CPoint screen) const
+{
+    ScreenToClient(&screen);
+    return screen;
+}
+
+void CDlgUser::OnNcMouseMove(UINT hitTest, CPoint point)
+{
+    const CPoint p = ClientPoint(point);
+    if (m_rcMailText.PtInRect(p) || m_rcPhoto.PtInRect(p))
+        ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649))); // IDC_HAND
+    Default();
+    (void)hitTest;
+}
+
+void CDlgUser::OnNcLButtonDown(UINT hitTest, CPoint point)
+{
+    const CPoint p = ClientPoint(point);
+    if (m_rcMailText.PtInRect(p) && !NeedsLogin())
+        return;
+    if (m_rcPhoto.PtInRect(p))
+        RaiseWindow(SETTINGS_TITLE);
+    Default();
+    (void)hitTest;
+}
+
+bool CDlgUser::NeedsLogin()
+{
+    if (GetSession().IsLoggedIn())
+        return true;
+    ZyMessageBox(m_hWnd, LOGIN_WARNING, LOGIN_WARNING_CAPTION, MB_OK | MB_ICONWARNING);
+    return false;
+}
 
 void CDlgUser::SetMailState(int state)
 {
     static const char* const texts[] = {"您未捆绑邮箱", "您有0封新邮件", "连接邮箱服务器失败"};
     m_strMailText = state >= MAIL_STATE_NONE && state <= MAIL_STATE_FAILED ? texts[state] : "";
+    char number[32];
+    std::snprintf(number, sizeof number, "(%llu)", (unsigned long long)g_ownProfile.uid);
+    SetDlgItemText(IDC_USER_NICKNAME, g_ownProfile.nikename);
+    SetDlgItemText(IDC_USER_NUMBER, number);
     SetDlgItemText(IDC_USER_MAIL_TEXT, m_strMailText);
     Invalidate();
+}
+
+LRESULT CDlgUser::OnNewMail(WPARAM count, LPARAM)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "您有%d封新邮件", (int)count);
+    m_strMailText = text;
+    SetDlgItemText(IDC_USER_MAIL_TEXT, m_strMailText);
+    RedrawAll();
+    return 0;
 }
 
 // The mailbox checker arrives with its issue; until then no mailbox is checked.
@@ -51,3 +347,201 @@ void CDlgUser::StopBlink(int, int) {}
 
 // The phone window arrives with its issue; until then call signals go unanswered.
 void CDlgUser::OnPhoneSignal(unsigned __int64, int, const CString&) {}
+
+bool CDlgUser::SendStatus(unsigned char status)
+{
+    GetSession().SendStatus(status);
+    if (status == 0)
+        RedrawAll();
+    return true;
+}
+
+void CDlgUser::GoOffline()
+{
+    GetSession().GoOffline();
+    RedrawAll();
+}
+
+bool CDlgUser::GetWasOnline() const { return GetSession().WasOnline(); }
+
+bool CDlgUser::IsUpgradePending() const { return GetSession().IsUpgradePending(); }
+
+void CDlgUser::MarkOffline()
+{
+    GetSession().m_nLoginState = LOGIN_STATE_OFFLINE;
+    RedrawAll();
+}
+
+void CDlgUser::OnTimer(UINT_PTR id)
+{
+    if (id == IDT_AUTO_RELOGIN)
+        AutoReconnectTick();
+    Default();
+}
+
+void CDlgUser::AutoReconnectTick()
+{
+    CClientSession& session = GetSession();
+    const int link = session.m_pZyClient ? session.m_pZyClient->m_nLinkState.load() : LINK_OFFLINE;
+    if (!session.ReloginDue(link))
+        return;
+    CMainFrame* frame = GetMainFrame();
+    if (frame && frame->m_pDlgLogin)
+        frame->m_pDlgLogin->SendLoginRequest();
+}
+
+LRESULT CDlgUser::OnBookChanged(WPARAM code, LPARAM value)
+{
+    if ((int)code != BOOK_SESSION)
+        return 0;
+    CClientSession& session = GetSession();
+    const int link = session.m_pZyClient ? session.m_pZyClient->m_nLinkState.load() : LINK_OFFLINE;
+    switch (session.OnSessionNotice((int)value, link)) {
+    case SESSION_NOTICE_FORCED_OFF:
+        RedrawAll();
+        ShowWindow(SW_HIDE);
+        ZyMessageBox(m_hWnd, FORCED_OFF_TEXT, FORCED_OFF_CAPTION, MB_OK);
+        ::OutputDebugStringA("强制用户下线！！！！！！！\n");
+        break;
+    case SESSION_NOTICE_LINK_LOST:
+        RedrawAll();
+        break;
+    case SESSION_NOTICE_NONE:
+        break;
+    }
+    return 0;
+}
+
+void CDlgUser::OnBtnClose() { ShowWindow(SW_HIDE); }
+
+void CDlgUser::OnBtnMinimize() { ShowWindow(SW_MINIMIZE); }
+
+// The phone window arrives with its issue; until then the button only asks for a login.
+void CDlgUser::OnBtnPhone() { NeedsLogin(); }
+
+// The SMS window arrives with its issue; until then the button only asks for a login.
+void CDlgUser::OnBtnSms() { NeedsLogin(); }
+
+void CDlgUser::OnBtnImport() { RaiseWindow(IMPORT_TITLE); }
+
+void CDlgUser::OnBtnBookManager() { RaiseWindow(MANAGER_TITLE); }
+
+// The customer-service call goes through the phone window, which arrives with its issue.
+void CDlgUser::OnBtnService() { NeedsLogin(); }
+
+// The notices arrive with the push dispatcher.
+void CDlgUser::OnBtnNotices() {}
+
+void CDlgUser::OnBtnAddContact()
+{
+    if (!RaiseWindow(SEARCH_ADD_TITLE))
+        RaiseWindow(ADD_CONTACT_TITLE);
+}
+
+void CDlgUser::OnStatusMenu()
+{
+    const bool loggedIn = GetSession().IsLoggedIn();
+    CMenuXP menu;
+    menu.CreatePopupMenu();
+    menu.AppendODSeparator(new CMenuXPItem(STATUS_SIDE_BAR, "", nullptr, 0));
+    if (loggedIn)
+        menu.AppendODMenu(MF_STRING, new CMenuXPItem(ID_STATUS_OFFLINE, "离线", nullptr));
+    else
+        menu.AppendODMenu(MF_STRING, new CMenuXPItem(ID_STATUS_ONLINE, "上线", nullptr));
+    menu.AppendSeparator();
+    menu.AppendODMenu(MF_STRING | (loggedIn ? 0 : MF_GRAYED), new CMenuXPItem(ID_PERSONAL_SETTINGS, "个人设置", nullptr));
+    SetForegroundWindow();
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    RunCommand(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, cursor.x, cursor.y, this));
+}
+
+void CDlgUser::OnMainMenu()
+{
+    const bool loggedIn = GetSession().IsLoggedIn();
+    const int needsLogin = loggedIn ? 0 : FPM_DISABLED | FPM_GREYED;
+    HINSTANCE instance = AfxGetResourceHandle();
+    CFpmMenu menu, import, service, help;
+    menu.Init(instance, IDB_FPM_ICONS);
+    for (CFpmMenu* submenu : {&import, &service, &help})
+        submenu->Init(instance, -1);
+    import.AppendItem(needsLogin, "导入MSN/QQ好友", 301, -1);
+    import.AppendItem(0, "导入Outlook/Foxmail", 302, -1);
+    import.AppendItem(0, "导入通信录文件", 320, -1);
+    service.AppendItem(needsLogin, "通过免费电话", 306, -1);
+    service.AppendItem(needsLogin, "通过在线服务", 307, -1);
+    service.AppendItem(0, "通过网站投诉", 308, -1);
+    help.AppendItem(0, "用户协议", 309, -1);
+    help.AppendItem(0, "帮助主题", 310, -1);
+    help.AppendItem(0, "安全认证", 311, -1);
+    help.AppendItem(0, "关于", 312, -1);
+    menu.AppendItem(0, "申请VIP会员资格", 399, 0);
+    menu.AppendItem(needsLogin, "捆绑手机/小灵通", 400, 1);
+    menu.AppendItem(needsLogin, "捆绑网络邮箱", 401, 2);
+    menu.AppendItem(FPM_SEPARATOR, nullptr, 0, -1);
+    menu.AppendSubmenu(0, "通信录导入", &import, 3);
+    menu.AppendItem(0, "添加联系人", ID_MENU_ADD_CONTACT, 5);
+    menu.AppendItem(FPM_SEPARATOR, nullptr, 0, -1);
+    menu.AppendItem(0, "通信录管理器", ID_MENU_BOOK_MANAGER, 6);
+    menu.AppendItem(FPM_SEPARATOR, nullptr, 0, -1);
+    menu.AppendItem(needsLogin, "个人设置", ID_MENU_SETTINGS, 7);
+    menu.AppendSubmenu(0, "客服服务", &service, 8);
+    menu.AppendItem(needsLogin, "在线升级", 407, 9);
+    menu.AppendSubmenu(0, "帮助主题", &help, 10);
+    const CString own = UserPhotoPath(GetSession().AppPath(), g_ownProfile.uid);
+    menu.SetHeaderImage(FileExists(own) ? own : CString(g_strSkinPath) + "mainmenu.bmp");
+    CRect button = ChildRect(this, IDC_USER_MAIN_MENU);
+    ClientToScreen(&button);
+    RunCommand(menu.TrackPopup(button.left, button.top, m_hWnd, true, false));
+}
+
+void CDlgUser::RunCommand(UINT id)
+{
+    CMainFrame* frame = GetMainFrame();
+    switch (id) {
+    case ID_STATUS_ONLINE:
+        if (!GetSession().IsLoggedIn() && frame && frame->m_pDlgLogin)
+            frame->m_pDlgLogin->SendLoginRequest();
+        break;
+    case ID_STATUS_OFFLINE:
+        GoOffline();
+        break;
+    case ID_PERSONAL_SETTINGS:
+    case ID_MENU_SETTINGS:
+    case ID_MENU_PHOTO:
+        RaiseWindow(SETTINGS_TITLE);
+        break;
+    case ID_MENU_ADD_CONTACT:
+        OnBtnAddContact();
+        break;
+    case ID_MENU_BOOK_MANAGER:
+        OnBtnBookManager();
+        break;
+    case ID_MENU_EXIT:
+        SendStatus(0);
+        if (frame)
+            frame->PostMessage(WM_CLOSE);
+        else
+            ::PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgUser::OnSearchSetFocus()
+{
+    CString text;
+    m_search.GetWindowText(text);
+    if (text == SEARCH_PLACEHOLDER)
+        m_search.SetWindowText("");
+}
+
+void CDlgUser::OnSearchKillFocus()
+{
+    if (m_search.GetWindowTextLength() == 0)
+        m_search.SetWindowText(SEARCH_PLACEHOLDER);
+}
+
+// The contact tree arrives with its issue; until then the text has nothing to search.
+void CDlgUser::OnSearchChange() {}

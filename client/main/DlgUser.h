@@ -1,30 +1,56 @@
-// CDlgUser: the client's main window (template 139). It exists, hidden, from start-up to exit;
-// a second start of the client finds it by its title.
+// CDlgUser: the client's main window (template 139) while a user is signed in: photo, name,
+// number, status and mail state, the contact tree, the buttons and menus, the user's own
+// presence and the automatic re-login after a lost link. It exists, hidden, from start-up to
+// exit; closing it only hides it; a second start of the client finds it by its title.
 #pragma once
+#include "BaseDlg.h"
+#include "CommonControls.h"
+#include "MainLayout.h"
 #include "MsgDispatchHost.h"
 #include "NoticeList.h"
+#include "SkinButton.h"
 #include "framework.h"
 
 // The main window's title, by which a second start finds the running client.
 extern const char USER_WINDOW_TITLE[];
 
-class CKeyValueRecord;
 class CDlgMsgDispatch;
+class CKeyValueRecord;
 
 // States of the mail text.
 enum { MAIL_STATE_NONE = 0, MAIL_STATE_CHECKING = 1, MAIL_STATE_FAILED = 2 };
 
-class CDlgUser : public CDialog, public IMsgDispatchHost {
+// The mailbox checker posts the number of new mails (wParam).
+#define WM_NEW_MAIL (WM_USER + 120)
+
+// Timers of the main window.
+enum { IDT_BOOK_SYNC = 100, IDT_AUTO_RELOGIN = 101, IDT_NOTICE_BLINK = 900, AUTO_RELOGIN_MS = 10000 };
+
+// Commands of the status menu and the main menu.
+enum {
+    ID_STATUS_ONLINE = 91000,
+    ID_STATUS_OFFLINE = 91002,
+    ID_PERSONAL_SETTINGS = 91003,
+    ID_MENU_ADD_CONTACT = 402,
+    ID_MENU_BOOK_MANAGER = 403,
+    ID_MENU_SETTINGS = 405,
+    ID_MENU_PHOTO = 997,
+    ID_MENU_EXIT = 999,
+};
+
+class CDlgUser : public CBaseDlg, public IMsgDispatchHost {
     DECLARE_MESSAGE_MAP()
 public:
+    static const char SEARCH_PLACEHOLDER[];
+    static const char LOGIN_WARNING[];
+
     CDlgUser();
     ~CDlgUser() override;
 
     // Creates the window hidden, with the desktop as parent.
     BOOL Create();
 
-    // What the login window calls; the window's own contents arrive with its issue.
-    // The mail text for state (MAIL_STATE_*).
+    // The mail text for state (MAIL_STATE_*); the hidden name and number statics follow the profile.
     void SetMailState(int state);
     const CString& GetMailText() const { return m_strMailText; }
     // Starts the bound mailbox's checker; false when none is started.
@@ -40,14 +66,81 @@ public:
     // The hidden router of user-to-user messages, made at the window's initialisation.
     CDlgMsgDispatch* GetMsgDispatch() const { return m_pMsgDispatch; }
 
+    // Presence (see CClientSession): both redraw the window.
+    bool SendStatus(unsigned char status);
+    void GoOffline();
+    bool GetWasOnline() const;
+    bool IsUpgradePending() const;
+
+    // The 10 s tick: a login request when the session is due for one and the login window exists.
+    void AutoReconnectTick();
+    // Login state offline and a full redraw.
+    void MarkOffline();
+    // Esc and Enter never reach the dialog; everything else also goes to the tool tips.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Places the buttons and the tree for the current size and redraws.
+    void RelayoutControls();
+
+    // The text drawn for the user's status in the number line.
+    static const char* StatusText(int loginState);
+    // The photo file shown: the user's own, else the skin's default (grey when not logged in).
+    static CString PhotoPath(const CString& appPath, const CString& skinPath, unsigned __int64 uid, bool loggedIn);
+
 protected:
     BOOL OnInitDialog() override;
-    // Closing the main window only hides it.
-    void OnBtnClose();
     void OnCancel() override;
     void OnOK() override;
 
-    CString m_strMailText;
-    CNoticeList m_notices;
+    void OnPaint();
+    void OnSize(UINT type, int cx, int cy);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
+    void OnTimer(UINT_PTR id);
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
+    void OnNcMouseMove(UINT hitTest, CPoint point);
+    void OnNcLButtonDown(UINT hitTest, CPoint point);
+    LRESULT OnBookChanged(WPARAM code, LPARAM value);
+    LRESULT OnNewMail(WPARAM count, LPARAM);
+
+    void OnBtnClose();
+    void OnBtnMinimize();
+    void OnBtnPhone();
+    void OnBtnSms();
+    void OnBtnImport();
+    void OnBtnBookManager();
+    void OnBtnService();
+    void OnStatusMenu();
+    void OnMainMenu();
+    void OnBtnNotices();
+    void OnBtnAddContact();
+    void OnSearchSetFocus();
+    void OnSearchKillFocus();
+    void OnSearchChange();
+
+    // False, after the login warning, when the login state is offline or offline use.
+    bool NeedsLogin();
+    void RunCommand(UINT id);
+    void SetButtonSkins();
+    void AddToolTips();
+    // Client point of a screen point.
+    CPoint ClientPoint(CPoint screen) const;
+    void RedrawAll();
+
+    struct ButtonSkin {
+        int id;
+        const char* normal;
+        const char* hover;
+        const char* down;
+        const char* tip;
+    };
+    static const ButtonSkin BUTTON_SKINS[];
+    enum { BUTTON_COUNT = 11 };
+
     CDlgMsgDispatch* m_pMsgDispatch = nullptr;
+    CNoticeList m_notices;
+    CSkinButton m_buttons[BUTTON_COUNT];
+    CEdit m_search;
+    CToolTipCtrl m_tooltip;
+    CRect m_rcPhoto, m_rcTitle, m_rcMailIcon, m_rcMailText, m_rcSearch;
+    CString m_strMailText;
+    CFont m_nameFont;
 };

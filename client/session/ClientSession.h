@@ -27,6 +27,13 @@ enum {
     LOGIN_STATE_LOCAL = 7,   // offline use of a remembered account's local address book
 };
 
+// What the main window does after the store's BOOK_SESSION notice.
+enum SessionNoticeAction {
+    SESSION_NOTICE_NONE = 0,      // nothing changed
+    SESSION_NOTICE_FORCED_OFF,    // signed in elsewhere: offline, no automatic re-login
+    SESSION_NOTICE_LINK_LOST,     // offline; the re-login tick brings the session back
+};
+
 // What the user typed for a login, as the login window hands it over.
 struct LoginInput {
     int usertype;
@@ -79,6 +86,20 @@ public:
     // Moves the last fetched photo, once completely downloaded, into its user's folder; true
     // when it did.
     bool PlaceDownloadedPhoto();
+
+    // Presence. SendStatus sends CMD_SET_STATUS (0 offline, 1 online, 2 away); with 0 also the
+    // client's status and the login state go offline. GoOffline is the user's own choice: it
+    // also clears the was-online flag, so no re-login follows.
+    bool SendStatus(unsigned char status);
+    void GoOffline();
+    // Logged in: a login state other than offline and offline use.
+    bool IsLoggedIn() const { return m_nLoginState != LOGIN_STATE_OFFLINE && m_nLoginState != LOGIN_STATE_LOCAL; }
+    // The store's BOOK_SESSION value with the protocol client's link state (ZyLinkState) at
+    // that moment; changes the login state and the was-online flag and says what to show.
+    SessionNoticeAction OnSessionNotice(int value, int linkState);
+    // The 10 s re-login tick: notes a session that has been online, then true when a login
+    // request is due (was online, no link, not logged in).
+    bool ReloginDue(int linkState);
 
     const CString& AppPath() const;
     CString UserFolder() const;
