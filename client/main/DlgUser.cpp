@@ -5,6 +5,7 @@
 
 #include "ClientSession.h"
 #include "ContactDb.h"
+#include "CoolSb.h"
 #include "DlgLogin.h"
 #include "DlgMsgDispatch.h"
 #include "FpmMenu.h"
@@ -12,7 +13,10 @@
 #include "MainFrm.h"
 #include "MenuXP.h"
 #include "Seams.h"
+#include "Request.h"
+#include "SkinDraw.h"
 #include "SkinPath.h"
+#include "SkinScrollBar.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
 #include "resource.h"
@@ -90,6 +94,7 @@ BEGIN_MESSAGE_MAP(CDlgUser, CBaseDlg)
     ON_WM_NCLBUTTONDOWN()
     ON_MESSAGE(WM_BOOK_CHANGED, OnBookChanged)
     ON_MESSAGE(WM_NEW_MAIL, OnNewMail)
+    ON_NOTIFY(COOLSB_CUSTOMDRAW, IDC_USER_TREE, OnTreeCustomDraw)
     ON_BN_CLICKED(IDC_USER_CLOSE, OnBtnClose)
     ON_BN_CLICKED(IDC_USER_MINIMIZE, OnBtnMinimize)
     ON_BN_CLICKED(IDC_USER_PHONE, OnBtnPhone)
@@ -106,7 +111,7 @@ BEGIN_MESSAGE_MAP(CDlgUser, CBaseDlg)
     ON_EN_CHANGE(IDC_USER_SEARCH, OnSearchChange)
 END_MESSAGE_MAP()
 
-CDlgUser::CDlgUser() : CBaseDlg(IDD_USER)
+CDlgUser::CDlgUser() : CBaseDlg(IDD_USER), m_tree(GetSession().m_pContactDb)
 {
     m_nameFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
@@ -123,7 +128,7 @@ BOOL CDlgUser::OnInitDialog()
     SetIcon(::LoadIconA(resources, MAKEINTRESOURCEA(IDI_ZY)), TRUE);
     SetIcon(static_cast<HICON>(::LoadImageA(resources, MAKEINTRESOURCEA(IDI_ZY), IMAGE_ICON, 16, 16, 0)), FALSE);
     SetSkin(g_strSkinPath);
-
+    CreateTree();
     SetButtonSkins();
     m_search.SubclassDlgItem(IDC_USER_SEARCH, this);
     SetWindowText(USER_WINDOW_TITLE);
@@ -138,11 +143,58 @@ BOOL CDlgUser::OnInitDialog()
     m_rcMailText = CRect(73, 62, 181, 78);
     m_rcSearch = CRect(3, 83, 177, 101);
 
-    if (CContactDb* book = GetSession().m_pContactDb)
+    if (CContactDb* book = GetSession().m_pContactDb) {
+        book->RegisterNotifyWindow(BOOK_ALL_CODES, m_tree.m_hWnd);
         book->RegisterNotifyWindow(BOOK_SESSION, m_hWnd);
+    }
     SetTimer(IDT_AUTO_RELOGIN, AUTO_RELOGIN_MS);
     m_search.SetWindowText(SEARCH_PLACEHOLDER);
+    if (!(::GetVersion() & 0x80000000))
+        SkinTreeScrollBar();
     return TRUE;
+}
+
+namespace {
+// An image list of 12-pixel cells (width 0: one image of the bitmap's size) from a skin file.
+void AddImages(CImageList& list, const CString& file, int width)
+{
+    CBitmap strip;
+    strip.Attach(LoadSkinBitmapFile(file, false));
+    const CSize size = strip.GetSize();
+    list.Create(width ? width : size.cx, size.cy, ILC_COLOR24 | ILC_MASK, 2, 2);
+    list.Add(&strip, RGB(255, 0, 255));
+}
+} // namespace
+
+void CDlgUser::CreateTree()
+{
+    const CRect rect = ChildRect(this, IDC_USER_TREE);
+    if (CWnd* placeholder = GetDlgItem(IDC_USER_TREE))
+        placeholder->DestroyWindow();
+    m_tree.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | WS_TABSTOP, rect, this,
+                  IDC_USER_TREE);
+    m_tree.SetHost(this);
+    CImageList icons, card; // the tree takes their handles over
+    AddImages(icons, CString(g_strSkinPath) + "mainIcons.bmp", 12);
+    m_tree.SetItemImageList(&icons);
+    AddImages(card, CString(g_strSkinPath) + "businessCard.bmp", 0);
+    m_tree.SetIconImageList(&card);
+}
+
+void CDlgUser::SkinTreeScrollBar()
+{
+    CoolSbRedirectScrollCalls();
+    LoadScrollBarSkin(CString(g_strSkinPath) + "sbskin.bmp");
+    CoolSbAttach(m_tree);
+    CoolSbSetStyle(m_tree, SB_BOTH, COOLSB_STYLE_FLAT);
+    CoolSbSetSize(m_tree, SB_BOTH, 18, 18);
+    CoolSbSetMinThumbSize(m_tree, SB_BOTH, 18);
+    m_tree.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CDlgUser::OnTreeCustomDraw(NMHDR* header, LRESULT* result)
+{
+    *result = DrawSkinScrollBar(reinterpret_cast<NMCOOLSBCUSTOMDRAW*>(header));
 }
 
 void CDlgUser::SetButtonSkins()
@@ -338,12 +390,30 @@ LRESULT CDlgUser::OnNewMail(WPARAM count, LPARAM)
 // The mailbox checker arrives with its issue; until then no mailbox is checked.
 bool CDlgUser::StartMailCheck(const CKeyValueRecord&, const char*, const char*, int) { return false; }
 
-// The contact tree arrives with its issue; until then there is nothing to reload.
-void CDlgUser::RefreshContacts() {}
+void CDlgUser::RefreshContacts()
+{
+    if (m_tree.m_hWnd)
+        m_tree.Reload();
+}
 
-// The contact tree arrives with its issue; until then no icon blinks.
-void CDlgUser::StartBlink(int, int) {}
-void CDlgUser::StopBlink(int, int) {}
+int CDlgUser::GetLoginState() { return GetSession().m_nLoginState; }
+
+void CDlgUser::SendDeleteFriend(unsigned __int64 friendUid)
+{
+    CZyClient* client = GetSession().m_pZyClient;
+    if (!client)
+        return;
+    CRequest request;
+    request.SetCommand(CMD_DELETE_FRIEND);
+    request.SetUint16(FIELD_TYPE, 1);
+    request.SetUint64(FIELD_ZYUID, client->GetUserID());
+    request.SetUint64(FIELD_FRDZYUID, friendUid);
+    client->Send(request, 0);
+}
+
+void CDlgUser::StartBlink(int contactId, int slot) { m_tree.StartBlink(contactId, slot); }
+
+void CDlgUser::StopBlink(int contactId, int slot) { m_tree.StopBlink(contactId, slot); }
 
 // The phone window arrives with its issue; until then call signals go unanswered.
 void CDlgUser::OnPhoneSignal(unsigned __int64, int, const CString&) {}
@@ -543,5 +613,10 @@ void CDlgUser::OnSearchKillFocus()
         m_search.SetWindowText(SEARCH_PLACEHOLDER);
 }
 
-// The contact tree arrives with its issue; until then the text has nothing to search.
-void CDlgUser::OnSearchChange() {}
+void CDlgUser::OnSearchChange()
+{
+    CString text;
+    m_search.GetWindowText(text);
+    if (GetSession().m_nLoginState != LOGIN_STATE_OFFLINE && text != SEARCH_PLACEHOLDER)
+        m_tree.Search(text);
+}

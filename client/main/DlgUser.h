@@ -5,6 +5,8 @@
 #pragma once
 #include "BaseDlg.h"
 #include "CommonControls.h"
+#include "ContactTree.h"
+#include "ContactTreeHost.h"
 #include "MainLayout.h"
 #include "MsgDispatchHost.h"
 #include "NoticeList.h"
@@ -38,7 +40,7 @@ enum {
     ID_MENU_EXIT = 999,
 };
 
-class CDlgUser : public CBaseDlg, public IMsgDispatchHost {
+class CDlgUser : public CBaseDlg, public IMsgDispatchHost, public IContactTreeHost {
     DECLARE_MESSAGE_MAP()
 public:
     static const char SEARCH_PLACEHOLDER[];
@@ -55,7 +57,20 @@ public:
     const CString& GetMailText() const { return m_strMailText; }
     // Starts the bound mailbox's checker; false when none is started.
     bool StartMailCheck(const CKeyValueRecord& server, const char* address, const char* password, int interval);
-    void RefreshContacts();
+    void RefreshContacts() override;
+    CContactTree& GetTree() { return m_tree; }
+
+    // What the contact tree asks of its window. The windows and actions that belong to later
+    // parts of the client do nothing yet.
+    int GetLoginState() override;
+    void DoContactAction(int, int, int) override {}
+    void OpenContactEditor(int) override {}
+    void OpenChatWithQueued(unsigned __int64) override {}
+    void OpenLeaveMessage(unsigned __int64, const char*) override {}
+    void OpenImportDialog(ContactImportKind) override {}
+    void CreateAddContactWindow() override {}
+    bool AskGroupName(const char*, const char*, CString&) override { return false; }
+    void SendDeleteFriend(unsigned __int64 friendUid) override;
 
     // The pending notices; any thread may add one.
     void AddNotice(const NoticeRecord& notice) { m_notices.Add(notice); }
@@ -99,6 +114,7 @@ protected:
     void OnNcMouseMove(UINT hitTest, CPoint point);
     void OnNcLButtonDown(UINT hitTest, CPoint point);
     LRESULT OnBookChanged(WPARAM code, LPARAM value);
+    void OnTreeCustomDraw(NMHDR* header, LRESULT* result);
     LRESULT OnNewMail(WPARAM count, LPARAM);
 
     void OnBtnClose();
@@ -120,6 +136,9 @@ protected:
     bool NeedsLogin();
     void RunCommand(UINT id);
     void SetButtonSkins();
+    // The tree over the placeholder list box, with its images and the skinned scroll bar.
+    void CreateTree();
+    void SkinTreeScrollBar();
     void AddToolTips();
     // Client point of a screen point.
     CPoint ClientPoint(CPoint screen) const;
@@ -137,6 +156,7 @@ protected:
 
     CDlgMsgDispatch* m_pMsgDispatch = nullptr;
     CNoticeList m_notices;
+    CContactTree m_tree;
     CSkinButton m_buttons[BUTTON_COUNT];
     CEdit m_search;
     CToolTipCtrl m_tooltip;
