@@ -390,8 +390,6 @@ def main_window_parts():
         c = main_top(MAIN_CORNER)
         for y in range(MAIN_TOP):
             c.put(MAIN_CORNER - 1 if right else 0, y, FRAME)
-        if not right:
-            text(c, 8, 10, "ZY", WHITE)
         return c
 
     def side(width, right):
@@ -496,7 +494,7 @@ def pictogram(c, kind, colour, dy):
 # gives them (the manager button is 12 pixels wider than the phone button).
 MAIN_BUTTONS = {
     "phone": (28, 36, "phone"), "mobile": (28, 36, "mobile"), "file": (28, 36, "file"),
-    "contacts": (40, 36, "contacts"), "help": (28, 36, "help"), "status": (18, 16, "status"),
+    "contacts": (40, 36, "contacts"), "help": (28, 36, "help"), "status": (16, 16, "status"),
     "menu": (48, 22, "menu"), "add": (80, 22, "add"),
 }
 

@@ -1,6 +1,7 @@
 // The main window: created hidden by the frame at start-up, shown by the login window.
 #include "DlgUser.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ClientSession.h"
@@ -37,6 +38,7 @@ const char ADD_CONTACT_TITLE[] = "添加联系人";
 const COLORREF FRAME_COLOUR = RGB(146, 179, 232);
 const COLORREF MAIL_COLOUR = RGB(238, 128, 128);
 const COLORREF PLACEHOLDER_COLOUR = RGB(162, 164, 166);
+const COLORREF TITLE_BAND_COLOUR = RGB(98, 158, 224);
 enum { PHOTO_SIZE = 46, STATUS_SIDE_BAR = 18 };
 
 // Restores, raises and activates the window titled title; false when there is none.
@@ -113,6 +115,7 @@ END_MESSAGE_MAP()
 
 CDlgUser::CDlgUser() : CBaseDlg(IDD_USER), m_tree(GetSession().m_pContactDb)
 {
+    m_titleBrush.CreateSolidBrush(TITLE_BAND_COLOUR);
     m_nameFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
 }
@@ -124,6 +127,11 @@ BOOL CDlgUser::Create() { return CDialog::Create(IDD_USER, CWnd::GetDesktopWindo
 BOOL CDlgUser::OnInitDialog()
 {
     CBaseDlg::OnInitDialog();
+    m_rcPhoto = CRect(7, 28, 54, 75);
+    m_rcTitle = CRect(2, 0, 147, 22);
+    m_rcMailIcon = CRect(75, 64, 87, 73);
+    m_rcMailText = CRect(73, 62, 181, 78);
+    m_rcSearch = CRect(3, 83, 177, 101);
     HINSTANCE resources = AfxGetResourceHandle();
     SetIcon(::LoadIconA(resources, MAKEINTRESOURCEA(IDI_ZY)), TRUE);
     SetIcon(static_cast<HICON>(::LoadImageA(resources, MAKEINTRESOURCEA(IDI_ZY), IMAGE_ICON, 16, 16, 0)), FALSE);
@@ -131,17 +139,12 @@ BOOL CDlgUser::OnInitDialog()
     CreateTree();
     SetButtonSkins();
     m_search.SubclassDlgItem(IDC_USER_SEARCH, this);
+    PlaceDesignedControls();
     SetWindowText(USER_WINDOW_TITLE);
     RelayoutControls();
     AddToolTips();
     m_pMsgDispatch = new CDlgMsgDispatch(*this);
     m_pMsgDispatch->Create();
-
-    m_rcPhoto = CRect(7, 28, 54, 75);
-    m_rcTitle = CRect(2, 0, 147, 22);
-    m_rcMailIcon = CRect(75, 64, 87, 73);
-    m_rcMailText = CRect(73, 62, 181, 78);
-    m_rcSearch = CRect(3, 83, 177, 101);
 
     if (CContactDb* book = GetSession().m_pContactDb) {
         book->RegisterNotifyWindow(BOOK_ALL_CODES, m_tree.m_hWnd);
@@ -197,6 +200,29 @@ void CDlgUser::OnTreeCustomDraw(NMHDR* header, LRESULT* result)
     *result = DrawSkinScrollBar(reinterpret_cast<NMCOOLSBCUSTOMDRAW*>(header));
 }
 
+void CDlgUser::PlaceDesignedControls()
+{
+    const struct {
+        int id;
+        CRect rect;
+    } places[] = {
+        {IDC_USER_NICKNAME, DesignRect(49, 17, 52, 9)},
+        {IDC_USER_NUMBER, DesignRect(49, 27, 52, 10)},
+        {IDC_USER_MAIL_TEXT, DesignRect(60, 42, 74, 9)},
+        {IDC_USER_SEARCH, DesignRect(32, 58, 98, 9)},
+    };
+    for (const auto& place : places) {
+        CRect rect = place.rect;
+        if (place.id == IDC_USER_SEARCH) // inside its background picture
+            rect.right = std::min<LONG>(rect.right, m_rcSearch.right - 3);
+        if (CWnd* control = GetDlgItem(place.id))
+            control->MoveWindow(&rect, FALSE);
+    }
+    const CRect status = DesignRect(37, 17, 12, 13);
+    if (CWnd* button = GetDlgItem(IDC_USER_STATUS))
+        button->SetWindowPos(nullptr, status.left, status.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CDlgUser::SetButtonSkins()
 {
     const CString skin = g_strSkinPath;
@@ -239,13 +265,16 @@ void CDlgUser::RelayoutControls()
     sizes.notices = ChildSize(this, IDC_USER_NOTICES);
     sizes.addContact = ChildSize(this, IDC_USER_ADD_CONTACT);
     sizes.phone = ChildSize(this, IDC_USER_PHONE);
+    sizes.minimize = ChildSize(this, IDC_USER_MINIMIZE);
+    sizes.close = ChildSize(this, IDC_USER_CLOSE);
     const MainLayout layout = ComputeMainLayout(window, sizes);
     const std::pair<int, const CRect*> places[] = {
         {IDC_USER_MAIN_MENU, &layout.menu},   {IDC_USER_NOTICES, &layout.notices},
         {IDC_USER_ADD_CONTACT, &layout.addContact}, {IDC_USER_PHONE, &layout.phone},
         {IDC_USER_SMS, &layout.sms},          {IDC_USER_IMPORT, &layout.import},
         {IDC_USER_BOOK_MANAGER, &layout.manager}, {IDC_USER_SERVICE, &layout.service},
-        {IDC_USER_TREE, &layout.tree},
+        {IDC_USER_TREE, &layout.tree},        {IDC_USER_MINIMIZE, &layout.minimize},
+        {IDC_USER_CLOSE, &layout.close},
     };
     for (const auto& place : places)
         if (CWnd* control = GetDlgItem(place.first))
@@ -320,6 +349,9 @@ void CDlgUser::OnPaint()
 HBRUSH CDlgUser::OnCtlColor(CDC* dc, CWnd* control, UINT kind)
 {
     HBRUSH brush = CBaseDlg::OnCtlColor(dc, control, kind);
+    const int id = control ? control->GetDlgCtrlID() : 0;
+    if (id == IDC_USER_MINIMIZE || id == IDC_USER_CLOSE) // over the title band
+        return m_titleBrush;
     if (control && control->m_hWnd == m_search.m_hWnd) {
         CString text;
         m_search.GetWindowText(text);

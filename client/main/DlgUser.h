@@ -136,6 +136,7 @@ protected:
     bool NeedsLogin();
     void RunCommand(UINT id);
     void SetButtonSkins();
+    void PlaceDesignedControls();
     // The tree over the placeholder list box, with its images and the skinned scroll bar.
     void CreateTree();
     void SkinTreeScrollBar();
@@ -163,4 +164,5 @@ protected:
     CRect m_rcPhoto, m_rcTitle, m_rcMailIcon, m_rcMailText, m_rcSearch;
     CString m_strMailText;
     CFont m_nameFont;
+    CBrush m_titleBrush;
 };

@@ -3,6 +3,7 @@
 // sizes, the search box, the photo and the login warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -306,4 +307,37 @@ TEST_F(MainWindowTest, ActionsThatNeedTheServiceWarnWhenOfflineAndKeysNeverClose
     EXPECT_TRUE(user->IsWindowVisible());
     Click(IDC_USER_CLOSE);
     EXPECT_FALSE(user->IsWindowVisible());
+}
+
+TEST_F(MainWindowTest, TheTreeShowsTheStoresGroupsAndSearchesOnlyWhenLoggedIn)
+{
+    ASSERT_TRUE(session.SignIn()) << session.Error();
+    CContactDb& book = *g_pContactDb;
+    const int friends = book.AddGroup("好友", 0, 0, 0, 1);
+    book.AddGroup("同事", 0, 0, 0, 1);
+    for (const char* name : {"张伟", "王芳"}) {
+        book.ClearNew();
+        book.SetNewField(NIKENAME, name);
+        book.SetNewField(GROUPNO, std::to_string(friends).c_str());
+        book.InsertNew(0, 1, 1);
+    }
+    user->RefreshContacts();
+    CContactTree& tree = user->GetTree();
+    std::vector<std::string> groups;
+    for (int g = 0; g < tree.GetGroupCount(); ++g)
+        groups.push_back(tree.GetGroupText(g).GetString());
+    EXPECT_NE(groups.end(), std::find_if(groups.begin(), groups.end(),
+                                         [](const std::string& g) { return g.find("好友") == 0; }));
+    EXPECT_NE(groups.end(), std::find_if(groups.begin(), groups.end(),
+                                         [](const std::string& g) { return g.find("同事") == 0; }));
+
+    CWnd* search = user->GetDlgItem(IDC_USER_SEARCH);
+    GetSession().m_nLoginState = LOGIN_STATE_OFFLINE;
+    search->SetWindowText("张"); // EN_CHANGE while offline: no search
+    EXPECT_FALSE(tree.IsSearching());
+    GetSession().m_nLoginState = LOGIN_STATE_ONLINE;
+    search->SetWindowText(CDlgUser::SEARCH_PLACEHOLDER);
+    EXPECT_FALSE(tree.IsSearching());
+    search->SetWindowText("张");
+    EXPECT_TRUE(tree.IsSearching());
 }

@@ -1,0 +1,80 @@
+// Shows the signed-in main window for a look (screenshots), against the local test service on
+// 127.0.0.1: "main_window_demo [seconds] [--seeded]"; --seeded fills the address book with
+// contacts in three groups first. Closes itself after the seconds (20 by default).
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ClientSession.h"
+#include "ContactDb.h"
+#include "DlgUser.h"
+#include "MainFrm.h"
+#include "SignedInSession.h"
+#include "ZYGlobals.h"
+
+namespace {
+
+CWinApp g_demoApp("ZY");
+
+void FillBook(CContactDb& book)
+{
+    const char* groups[] = {"好友", "同事", "家人"};
+    int numbers[3];
+    for (int g = 0; g < 3; ++g)
+        numbers[g] = book.AddGroup(groups[g], 0, 0, 0, 1);
+    const char* names[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨帆", "赵磊", "黄丽", "周杰", "吴敏",
+                           "徐强", "孙悦", "Alice", "Bob Smith", "Grace Li", "Henry"};
+    book.BeginTransaction();
+    for (int i = 0; i < 16; ++i) {
+        book.ClearNew();
+        book.SetNewField(NIKENAME, names[i]);
+        book.SetNewField(GROUPNO, std::to_string(numbers[i < 7 ? 0 : i < 12 ? 1 : 2]).c_str());
+        if (i % 3 != 2)
+            book.SetNewField(ZYUID, std::to_string(20000 + i).c_str());
+        if (i % 3 == 0)
+            book.SetNewField(ZYSTATUS, "1");
+        if (i % 2 == 0)
+            book.SetNewField(MOBILE1, "13900000000");
+        book.InsertNew(0, 1, 1);
+    }
+    book.EndTransaction(1);
+}
+
+void CALLBACK CloseAll(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    UINT seconds = 20;
+    bool seeded = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seeded") == 0)
+            seeded = true;
+        else
+            seconds = (UINT)std::atoi(argv[i]);
+    }
+    SignedInSession session;
+    if (!session.Start() || !session.SignIn())
+        return 1;
+    auto* frame = new CMainFrame;
+    g_demoApp.m_pMainWnd = frame;
+    auto* user = frame->m_pDlgUser = new CDlgUser;
+    if (!user->Create())
+        return 1;
+    if (seeded)
+        FillBook(*g_pContactDb);
+    user->SetWindowPos(nullptr, ::GetSystemMetrics(SM_CXSCREEN) - 217, 60, 207, 560, SWP_NOZORDER);
+    user->SetMailState(MAIL_STATE_NONE);
+    user->RefreshContacts();
+    user->ShowWindow(SW_SHOW);
+    ::SetTimer(nullptr, 0, seconds * 1000, CloseAll);
+    while (AfxPumpMessage()) {
+    }
+    user->DestroyWindow();
+    delete user;
+    frame->m_pDlgUser = nullptr;
+    g_demoApp.m_pMainWnd = nullptr;
+    delete frame;
+    return 0;
+}
