@@ -67,6 +67,7 @@ public:
     void OpenContactEditor(int) override {}
     void OpenChatWithQueued(unsigned __int64) override {}
     void OpenLeaveMessage(unsigned __int64, const char*) override {}
+    void SendFileTo(unsigned __int64) override {}
     void OpenImportDialog(ContactImportKind) override {}
     void CreateAddContactWindow() override {}
     bool AskGroupName(const char*, const char*, CString&) override { return false; }
