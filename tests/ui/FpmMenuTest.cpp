@@ -42,11 +42,21 @@ Script* Script::s_current = nullptr;
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
+// Puts the real cursor at a client point of a menu's window: the window system's own mouse
+// moves then agree with the posted ones.
+void MoveCursor(CFpmMenu& menu, int x, int y)
+{
+    POINT p = {x, y};
+    ::ClientToScreen(menu.GetHwnd(), &p);
+    ::SetCursorPos(p.x, p.y);
+    ::SendMessageA(menu.GetHwnd(), WM_MOUSEMOVE, 0, At(x, y));
+}
+
 // A click at a client point of a menu's window.
 std::function<void()> Click(CFpmMenu& menu, int x, int y)
 {
     return [&menu, x, y] {
-        ::SendMessageA(menu.GetHwnd(), WM_MOUSEMOVE, 0, At(x, y));
+        MoveCursor(menu, x, y);
         ::PostMessageA(menu.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
         ::PostMessageA(menu.GetHwnd(), WM_LBUTTONUP, 0, At(x, y));
     };
@@ -68,7 +78,20 @@ protected:
         menu.AppendSubmenu(0, "More", &sub, 2);
         menu.AppendItem(FPM_BOLD, "&Two", ID_TWO, 3);
     }
-    int Track() { return menu.TrackPopup(200, 500, nullptr, true, false); }
+    // A script that fails leaves the menu open: the menu is then cancelled, so the test fails
+    // instead of waiting for ever.
+    int Track()
+    {
+        const UINT_PTR guard = ::SetTimer(nullptr, 0, 5000, CancelMenus);
+        const int result = menu.TrackPopup(200, 500, nullptr, true, false);
+        ::KillTimer(nullptr, guard);
+        return result;
+    }
+    static void CALLBACK CancelMenus(HWND, UINT, UINT_PTR, DWORD)
+    {
+        while (HWND open = ::FindWindowA(CFpmMenu::CLASS_NAME, nullptr))
+            ::DestroyWindow(open);
+    }
 
     CFpmMenu menu, sub;
 };
@@ -171,7 +194,7 @@ TEST_F(FpmMenuTest, ExitButtonPhotoAndMnemonicChoose)
 TEST_F(FpmMenuTest, ASubmenuOpensAfterItsDelayOrAtOnceOnAClickAndItsRowEndsTheWholeMenu)
 {
     bool openedEarly = true, openedByClick = false;
-    Script script({[this] { ::SendMessageA(menu.GetHwnd(), WM_MOUSEMOVE, 0, At(60, RowY(menu, 3))); },
+    Script script({[this] { MoveCursor(menu, 60, RowY(menu, 3)); },
                    [&] { openedEarly = sub.GetHwnd() != nullptr; }, // 60 ms < 400 ms
                    [this] { ::PostMessageA(menu.GetHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(60, RowY(menu, 3))); },
                    [&] { openedByClick = sub.GetHwnd() != nullptr; },
