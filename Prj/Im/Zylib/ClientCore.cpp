@@ -278,8 +278,8 @@ void CClientCore::TimeOutConnect(int state)
 {
     m_pSession->AbandonConnect();
     const int code = state == LINK_CONNECTING ? ERR_CONNECT_TIMEOUT : ERR_LOGIN_TIMEOUT;
+    SetStatus(LINK_OFFLINE); // before the event, which its window may read at once
     NotifyError(code, ZyErrorText(code), m_pSession->GetPeerAddress().GetString(), m_pSession->GetPeerPort());
-    SetStatus(LINK_OFFLINE);
 }
 
 // Intervals are measured on the steady tick, so that setting the calendar clock moves none.

@@ -319,8 +319,8 @@ int CUdpSession::Receive(uint8_t* buffer, int size)
     if (error == WSAECONNRESET && (state == LINK_CONNECTING || state == LINK_LOGGING_IN)) {
         AbandonConnect();
         const int code = state == LINK_CONNECTING ? ERR_SERVER_INVALID_CONNECTING : ERR_SERVER_INVALID_LOGIN;
-        m_pOwner->NotifyError(code, ZyErrorText(code), GetPeerAddress().GetString(), GetPeerPort());
         m_pOwner->SetStatus(LINK_OFFLINE);
+        m_pOwner->NotifyError(code, ZyErrorText(code), GetPeerAddress().GetString(), GetPeerPort());
     }
     SetError(ERR_RECEIVE, "接收信息失败[%d]", error);
     return 0;
@@ -451,8 +451,8 @@ bool CUdpSession::CheckKeepAlive()
     if (!KeepAliveExpired())
         return false;
     if (m_pOwner) {
+        m_pOwner->SetStatus(LINK_OFFLINE); // before the event, which its window may read at once
         m_pOwner->NotifyEvent(EVT_OFFLINE, ERR_NO_KEEPALIVE, ZyErrorText(ERR_NO_KEEPALIVE));
-        m_pOwner->SetStatus(LINK_OFFLINE);
     }
     return true;
 }
