@@ -456,7 +456,6 @@ void CServiceRelay::Close(Connection& c)
     if (c.dead)
         return;
     c.dead = true;
-    closesocket(c.socket);
     --m_open;
     if (c.state == Connection::WAITING)
         --m_waiting;
@@ -477,6 +476,7 @@ void CServiceRelay::Close(Connection& c)
             if (side == &c)
                 side = nullptr;
     }
+    closesocket(c.socket); // last, so the peer never sees the close before the relay's state
     if (Connection* peer = c.peer) {
         c.peer = nullptr;
         peer->peer = nullptr;
