@@ -9,6 +9,7 @@
 #include "CoolSb.h"
 #include "DlgLogin.h"
 #include "DlgMsgDispatch.h"
+#include "DlgZYChatSend.h"
 #include "FpmMenu.h"
 #include "LoginSession.h"
 #include "MainFrm.h"
@@ -429,6 +430,24 @@ void CDlgUser::RefreshContacts()
 }
 
 int CDlgUser::GetLoginState() { return GetSession().m_nLoginState; }
+
+void CDlgUser::OpenChatWithQueued(unsigned __int64 uid)
+{
+    if (m_pMsgDispatch)
+        m_pMsgDispatch->OpenChatWithQueued(uid);
+}
+
+void CDlgUser::OpenLeaveMessage(unsigned __int64 uid, const char* name)
+{
+    OpenChatSendWindow(uid, name);
+}
+
+// A file send starts as the router's own file request does.
+void CDlgUser::SendFileTo(unsigned __int64 uid)
+{
+    if (m_pMsgDispatch)
+        m_pMsgDispatch->OnTransferMessage(3, "", uid);
+}
 
 void CDlgUser::SendDeleteFriend(unsigned __int64 friendUid)
 {

@@ -65,9 +65,9 @@ public:
     int GetLoginState() override;
     void DoContactAction(int, int, int) override {}
     void OpenContactEditor(int) override {}
-    void OpenChatWithQueued(unsigned __int64) override {}
-    void OpenLeaveMessage(unsigned __int64, const char*) override {}
-    void SendFileTo(unsigned __int64) override {}
+    void OpenChatWithQueued(unsigned __int64 uid) override;
+    void OpenLeaveMessage(unsigned __int64 uid, const char* name) override;
+    void SendFileTo(unsigned __int64 uid) override;
     void OpenImportDialog(ContactImportKind) override {}
     void CreateAddContactWindow() override {}
     bool AskGroupName(const char*, const char*, CString&) override { return false; }
