@@ -15,7 +15,8 @@ public:
     {
         m_client->AddLoginServer("127.0.0.1", service.LoginPort());
         for (int command : {CMD_LOGIN, CMD_FRIEND_STATUS, CMD_FRIEND_STATES, CMD_USER_MESSAGE, CMD_RELAY_SESSION,
-                            CMD_BOOK_UPLOADED, CMD_SIGNED_IN_ELSEWHERE, EVT_TRANSPORT_ERROR})
+                            CMD_BOOK_UPLOADED, CMD_SIGNED_IN_ELSEWHERE, EVT_TRANSPORT_ERROR, CMD_SEND_SMS,
+                            CMD_SMS_REPORT, CMD_SMS_RECEIVED})
             m_client->Subscribe(command, m_window.Handle());
     }
 
@@ -63,6 +64,17 @@ public:
         return r.SetCommand(CMD_RELAY_SESSION) && r.SetUint16(FIELD_TYPE, static_cast<unsigned short>(type)) &&
                r.SetUint64(FIELD_TOUID, to) && r.SetUint64(FIELD_FROMUID, from ? from : m_client->GetUserID()) &&
                r.SetString(FIELD_GUID, guid) && m_client->Send(r);
+    }
+    // An SMS as the SMS window sends it; msglen -1: the length of text, the sender own id when 0.
+    bool SendSms(const char* number, const char* text, int msglen = -1, unsigned __int64 from = 0)
+    {
+        CRequest r;
+        const CString message(text);
+        return r.SetCommand(CMD_SEND_SMS) && r.SetUint16(FIELD_TYPE, 2) &&
+               r.SetUint64(FIELD_SENDERUID, from ? from : m_client->GetUserID()) && r.SetUint8(FIELD_NEEDREPORT, 1) &&
+               r.SetString(FIELD_PHONENUM, number) &&
+               r.SetUint16(FIELD_MSGLEN, static_cast<unsigned short>(msglen < 0 ? message.GetLength() : msglen)) &&
+               r.SetString(FIELD_MSG, message) && m_client->Send(r);
     }
     bool CommitBook()
     {

@@ -465,6 +465,7 @@ void CTestService::Serve(const ServiceRequest& request)
     case CMD_USER_MESSAGE: OnUserMessage(request); break;
     case CMD_RELAY_SESSION: OnRelaySession(request); break;
     case CMD_BOOK_UPLOADED: OnBookUploaded(request); break;
+    case CMD_SEND_SMS: OnSendSms(request); break;
     default: break;
     }
 }
@@ -761,6 +762,52 @@ void CTestService::PlayedUserHears(unsigned __int64 played, const ServiceRequest
         say(1, 1, "guid:" + guid + "\r\noffset:0\r\n tcpport:0\r\n");
     } else if (type == 2 && subtype == 0) {
         say(2, 5, ""); // busy: the played user takes no calls
+    }
+}
+
+void CTestService::SetSmsResult(unsigned __int64 uid, unsigned short answer, unsigned short report)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_smsResults[uid] = {answer, report};
+}
+
+void CTestService::OnSendSms(const ServiceRequest& request)
+{
+    const CString number = FieldOf(request.fields, "phonenum"), text = FieldOf(request.fields, "msg");
+    if (ParseUid(FieldOf(request.fields, "senderuid")) != request.user)
+        return Refuse(request, "the sender is not the session's user");
+    if (number.IsEmpty() || strspn(number, "0123456789") != static_cast<size_t>(number.GetLength()))
+        return Refuse(request, "the number is not digits");
+    if (atoi(FieldOf(request.fields, "msglen")) != text.GetLength())
+        return Refuse(request, "msglen is not the length of msg");
+    const auto scripted = m_smsResults.find(request.user);
+    const unsigned short answer = scripted == m_smsResults.end() ? 0 : scripted->second.first;
+    const unsigned short report = scripted == m_smsResults.end() ? 0 : scripted->second.second;
+    Answer(request, {{"result", Decimal(answer)}});
+    if (answer != 0)
+        return;
+    PushTo(request.user, CMD_SMS_REPORT, {{"phonenum", number}, {"result", Decimal(report)}});
+    if (report == 0)
+        DeliverSms(request);
+}
+
+void CTestService::DeliverSms(const ServiceRequest& request)
+{
+    const CString number = FieldOf(request.fields, "phonenum");
+    // As a phone's reply comes: one character more than the text, which the client drops.
+    const CString text = FieldOf(request.fields, "msg").Left(1020) + "。";
+    if (number == SERVICE_DEMO_MOBILE || number == CString("86") + SERVICE_DEMO_MOBILE) {
+        PushTo(request.user, CMD_SMS_RECEIVED, {{"phonenum", CString("86") + SERVICE_DEMO_MOBILE}, {"msg", text}});
+        return;
+    }
+    const ServiceAccount* sender = m_accounts.Find(request.user);
+    if (!sender || sender->mobiles.empty())
+        return; // nobody could answer it
+    for (unsigned __int64 uid : m_accounts.Users()) {
+        const ServiceAccount* receiver = m_accounts.Find(uid);
+        for (const CString& mobile : receiver->mobiles)
+            if (number == mobile || number == "86" + mobile)
+                PushTo(uid, CMD_SMS_RECEIVED, {{"phonenum", "86" + sender->mobiles.front()}, {"msg", text}});
     }
 }
 

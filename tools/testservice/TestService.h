@@ -46,6 +46,9 @@ struct ServiceRequest {
 enum { SERVICE_LOGIN_BAD_PASSWORD = 0x3003, SERVICE_LOGIN_NO_SUCH_USER = 0x5001 };
 // "retcode" of a request the service refuses (bad fields, another user's id).
 enum { SERVICE_BAD_REQUEST = 5 };
+// The mobile number that the service plays: it answers each SMS with the text it got and one
+// character more, from "86" and its number.
+constexpr char SERVICE_DEMO_MOBILE[] = "13800000002";
 
 class CTestService {
 public:
@@ -107,6 +110,9 @@ public:
     size_t LostReceived() const;
     size_t LostSent() const;
     void SetHandler(unsigned short command, Handler handler);
+    // "result" of the answer to uid's CMD_SEND_SMS (0 sends the SMS; 0x6001-0x6003 are the
+    // refusals of the quota) and of the delivery report pushed after a sent one.
+    void SetSmsResult(unsigned __int64 uid, unsigned short answer, unsigned short report = 0);
     // Sends a push to the last signed-in user's session; its sequence, or 0. With sequence 0
     // the session numbers it as its own push (1 to 9999) and sends it again until acknowledged;
     // another sequence is sent once as it is (an answer or acknowledgement a test forges).
@@ -186,6 +192,9 @@ private:
     void OnUserMessage(const ServiceRequest& request);
     void OnRelaySession(const ServiceRequest& request);
     void OnBookUploaded(const ServiceRequest& request);
+    void OnSendSms(const ServiceRequest& request);
+    // An SMS reaches the signed-in user with that mobile number, or the played demo mobile.
+    void DeliverSms(const ServiceRequest& request);
     void OnAck(const ServiceRequest& request);
     void OnRelayReceived(const RelayTicket& ticket, bool whole);
 
@@ -224,6 +233,7 @@ private:
     CServiceAccounts m_accounts;
     CServiceData m_data;
     std::map<unsigned short, Handler> m_handlers;
+    std::map<unsigned __int64, std::pair<unsigned short, unsigned short>> m_smsResults; // uid -> (answer, report)
     std::vector<ServiceRequest> m_requests;
     std::vector<Outgoing> m_held;
     std::map<unsigned long long, Peer> m_peers;          // by address

@@ -4,8 +4,9 @@
 //                     [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT]
 // Input lines: "push CODE name=value ..." sends a push to the last signed-in user, "pushto UID
 // CODE name=value ..." to that user (CODE decimal or 0x-hex; "\n" in a value becomes CR LF, for
-// record fields; UTF-8 text is sent as GBK), "quit" ends. --loss loses that share of the
-// datagrams in each direction, to try the client on a bad network.
+// record fields; UTF-8 text is sent as GBK; an incoming SMS is "pushto UID 0x3010 phonenum=86...
+// msg=..."), "smsresult UID ANSWER REPORT" scripts the results of that user's SMS, "quit" ends.
+// --loss loses that share of the datagrams in each direction, to try the client on a bad network.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,12 @@ int main(int argc, char** argv)
             unsigned long long uid = 0;
             words >> uid;
             PushLine(service, words, uid);
+        } else if (verb == "smsresult") {
+            unsigned long long uid = 0;
+            std::string answer = "0", report = "0";
+            words >> uid >> answer >> report;
+            service.SetSmsResult(uid, static_cast<unsigned short>(strtoul(answer.c_str(), nullptr, 0)),
+                                 static_cast<unsigned short>(strtoul(report.c_str(), nullptr, 0)));
         }
     }
     service.Stop();
