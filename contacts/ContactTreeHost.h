@@ -17,8 +17,9 @@ public:
 
     // The session's login state: 0 offline.
     virtual int GetLoginState() = 0;
-    // The main window's contact actions (ContactAction), fromTree 1.
-    virtual void DoContactAction(int id, int action, int fromTree) = 0;
+    // The main window's contact actions (ContactAction); first 1 takes the first of a pair of
+    // columns. True when the action was carried out.
+    virtual bool DoContactAction(int id, int action, int first) = 0;
     // Rebuilds the tree after a change of its order.
     virtual void RefreshContacts() = 0;
     virtual void OpenContactEditor(int id) = 0;

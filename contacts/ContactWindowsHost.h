@@ -16,8 +16,9 @@ public:
     virtual CGlobalDb* GetGlobalBook() = 0;
     // The session's login state: 0 offline, 7 signed out by the service.
     virtual int GetLoginState() = 0;
-    // The main window's contact actions (ContactAction), fromTree 1 from the card.
-    virtual void DoContactAction(int id, int action, int fromTree) = 0;
+    // The main window's contact actions (ContactAction); first 1 takes the first of a pair of
+    // columns. True when the action was carried out.
+    virtual bool DoContactAction(int id, int action, int first) = 0;
     virtual void RefreshContacts() = 0;
     // Raises the contact's open editor or opens one (ShowContactEditor does both).
     virtual void OpenContactEditor(int id) = 0;

@@ -23,13 +23,6 @@ const uint32_t QQ_ALL_ONES = 0xFFFFFFFF;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool AllDigits(const char* text)
-{
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        if (!IsDigit(*p))
-            return false;
-    return true;
-}
 
 // 'A'..'z' takes in the six signs between 'Z' and 'a' ('[', '\\', ']', '^', '_', '`') too.
 bool IsAddressChar(unsigned char c)
@@ -174,6 +167,14 @@ uint32_t QQNumberValue(const char* text)
             return QQ_ALL_ONES;
     }
     return static_cast<uint32_t>(value);
+}
+
+bool AllDigits(const char* text)
+{
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if (!IsDigit(*p))
+            return false;
+    return true;
 }
 
 bool CheckAccountFormat(int kind, const char* account, const char* password, int* code,

@@ -49,6 +49,9 @@ const AccountKindInfo* FindAccountKind(int kind);
 // which is never a valid QQ number.
 uint32_t QQNumberValue(const char* text);
 
+// True when every character of text is a decimal digit (also for the empty text).
+bool AllDigits(const char* text);
+
 // Checks account (and, with checkPassword, password) for kind. true: acceptable, code and
 // text untouched. false: *code gets the cause and text (size characters with its NUL, double-
 // byte characters kept whole) the message to show. password may be null without checkPassword.

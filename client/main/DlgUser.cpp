@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "AccountFormat.h"
 #include "ClientSession.h"
 #include "ContactDb.h"
 #include "CoolSb.h"
@@ -31,28 +32,11 @@ namespace {
 const char LOGIN_WARNING_CAPTION[] = "ZY2005提示您";
 const char FORCED_OFF_TEXT[] = "用户可能已经在别的机器上已登录/系统将强制下线";
 const char FORCED_OFF_CAPTION[] = "ZY2005提醒您";
-const char SETTINGS_TITLE[] = "ZY2005个人设置";
-const char IMPORT_TITLE[] = "通信录导入向导";
-const char MANAGER_TITLE[] = "通信录管理器";
-const char SEARCH_ADD_TITLE[] = "搜索添加好友";
-const char ADD_CONTACT_TITLE[] = "添加联系人";
 const COLORREF FRAME_COLOUR = RGB(146, 179, 232);
 const COLORREF MAIL_COLOUR = RGB(238, 128, 128);
 const COLORREF PLACEHOLDER_COLOUR = RGB(162, 164, 166);
 const COLORREF TITLE_BAND_COLOUR = RGB(98, 158, 224);
 enum { PHOTO_SIZE = 46, STATUS_SIDE_BAR = 18 };
-
-// Restores, raises and activates the window titled title; false when there is none.
-bool RaiseWindow(const char* title)
-{
-    HWND window = ::FindWindowA(nullptr, title);
-    if (!window)
-        return false;
-    ::ShowWindow(window, SW_RESTORE);
-    ::BringWindowToTop(window);
-    ::SetForegroundWindow(window);
-    return true;
-}
 
 bool FileExists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -97,6 +81,7 @@ BEGIN_MESSAGE_MAP(CDlgUser, CBaseDlg)
     ON_WM_NCLBUTTONDOWN()
     ON_MESSAGE(WM_BOOK_CHANGED, OnBookChanged)
     ON_MESSAGE(WM_NEW_MAIL, OnNewMail)
+    ON_MESSAGE(WM_REFRESH_CONTACTS, OnRefreshContacts)
     ON_NOTIFY(COOLSB_CUSTOMDRAW, IDC_USER_TREE, OnTreeCustomDraw)
     ON_BN_CLICKED(IDC_USER_CLOSE, OnBtnClose)
     ON_BN_CLICKED(IDC_USER_MINIMIZE, OnBtnMinimize)
@@ -114,14 +99,21 @@ BEGIN_MESSAGE_MAP(CDlgUser, CBaseDlg)
     ON_EN_CHANGE(IDC_USER_SEARCH, OnSearchChange)
 END_MESSAGE_MAP()
 
-CDlgUser::CDlgUser() : CBaseDlg(IDD_USER), m_tree(GetSession().m_pContactDb)
+CDlgUser::CDlgUser()
+    : CBaseDlg(IDD_USER), m_ownOpeners(new CWindowOpeners(*this)), m_openers(m_ownOpeners.get()),
+      m_tree(GetSession().m_pContactDb)
 {
     m_titleBrush.CreateSolidBrush(TITLE_BAND_COLOUR);
     m_nameFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
 }
 
-CDlgUser::~CDlgUser() { delete m_pMsgDispatch; }
+CDlgUser::~CDlgUser()
+{
+    if (ContactWindowsHost() == this)
+        SetContactWindowsHost(nullptr);
+    delete m_pMsgDispatch;
+}
 
 BOOL CDlgUser::Create() { return CDialog::Create(IDD_USER, CWnd::GetDesktopWindow()); }
 
@@ -146,6 +138,7 @@ BOOL CDlgUser::OnInitDialog()
     AddToolTips();
     m_pMsgDispatch = new CDlgMsgDispatch(*this);
     m_pMsgDispatch->Create();
+    SetContactWindowsHost(this);
 
     if (CContactDb* book = GetSession().m_pContactDb) {
         book->RegisterNotifyWindow(BOOK_ALL_CODES, m_tree.m_hWnd);
@@ -385,7 +378,7 @@ void CDlgUser::OnNcLButtonDown(UINT hitTest, CPoint point)
     if (m_rcMailText.PtInRect(p) && !NeedsLogin())
         return;
     if (m_rcPhoto.PtInRect(p))
-        RaiseWindow(SETTINGS_TITLE);
+        m_openers->OpenPersonalSettings();
     Default();
     (void)hitTest;
 }
@@ -425,8 +418,21 @@ bool CDlgUser::StartMailCheck(const CKeyValueRecord&, const char*, const char*, 
 
 void CDlgUser::RefreshContacts()
 {
-    if (m_tree.m_hWnd)
-        m_tree.Reload();
+    if (m_hWnd && ::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId()) {
+        PostMessage(WM_REFRESH_CONTACTS);
+        return;
+    }
+    if (!m_tree.m_hWnd)
+        return;
+    if (CContactDb* book = GetSession().m_pContactDb)
+        book->RegisterNotifyWindow(BOOK_CONTACT_STATUS, m_tree.m_hWnd);
+    m_tree.Reload();
+}
+
+LRESULT CDlgUser::OnRefreshContacts(WPARAM, LPARAM)
+{
+    RefreshContacts();
+    return 0;
 }
 
 int CDlgUser::GetLoginState() { return GetSession().m_nLoginState; }
@@ -437,9 +443,39 @@ void CDlgUser::OpenChatWithQueued(unsigned __int64 uid)
         m_pMsgDispatch->OpenChatWithQueued(uid);
 }
 
-void CDlgUser::OpenLeaveMessage(unsigned __int64 uid, const char* name)
+void CDlgUser::OpenLeaveMessage(unsigned __int64 uid, const char* name) { m_openers->OpenLeaveMessage(uid, name, false); }
+
+void CDlgUser::OpenImportDialog(ContactImportKind kind)
 {
-    OpenChatSendWindow(uid, name);
+    switch (kind) {
+    case IMPORT_QQ_MSN:
+        m_openers->OpenImportQqMsn();
+        break;
+    case IMPORT_MOBILE:
+        m_openers->OpenImportMobile();
+        break;
+    case IMPORT_FILE:
+        m_openers->OpenImportFile();
+        break;
+    }
+}
+
+void CDlgUser::CreateAddContactWindow() { m_openers->CreateAddContactWindow(); }
+
+CContactDb* CDlgUser::GetContactBook() { return GetSession().m_pContactDb; }
+
+CGlobalDb* CDlgUser::GetGlobalBook() { return g_pGlobalDb; }
+
+void CDlgUser::OpenFriendSearch() { m_openers->OpenFriendSearch(); }
+
+bool CDlgUser::CheckAccount(int kind, const char* value, CString& error)
+{
+    int code = 0;
+    char text[256] = "";
+    if (CheckAccountFormat(kind, value, nullptr, &code, text, sizeof text, false))
+        return true;
+    error = text;
+    return false;
 }
 
 // A file send starts as the router's own file request does.
@@ -543,9 +579,9 @@ void CDlgUser::OnBtnPhone() { NeedsLogin(); }
 // The SMS window arrives with its issue; until then the button only asks for a login.
 void CDlgUser::OnBtnSms() { NeedsLogin(); }
 
-void CDlgUser::OnBtnImport() { RaiseWindow(IMPORT_TITLE); }
+void CDlgUser::OnBtnImport() { m_openers->OpenImportWizard(); }
 
-void CDlgUser::OnBtnBookManager() { RaiseWindow(MANAGER_TITLE); }
+void CDlgUser::OnBtnBookManager() { m_openers->OpenBookManager(); }
 
 // The customer-service call goes through the phone window, which arrives with its issue.
 void CDlgUser::OnBtnService() { NeedsLogin(); }
@@ -553,11 +589,7 @@ void CDlgUser::OnBtnService() { NeedsLogin(); }
 // The notices arrive with the push dispatcher.
 void CDlgUser::OnBtnNotices() {}
 
-void CDlgUser::OnBtnAddContact()
-{
-    if (!RaiseWindow(SEARCH_ADD_TITLE))
-        RaiseWindow(ADD_CONTACT_TITLE);
-}
+void CDlgUser::OnBtnAddContact() { m_openers->OpenAddContact(); }
 
 void CDlgUser::OnStatusMenu()
 {
@@ -579,36 +611,12 @@ void CDlgUser::OnStatusMenu()
 
 void CDlgUser::OnMainMenu()
 {
-    const bool loggedIn = GetSession().IsLoggedIn();
-    const int needsLogin = loggedIn ? 0 : FPM_DISABLED | FPM_GREYED;
     HINSTANCE instance = AfxGetResourceHandle();
     CFpmMenu menu, import, service, help;
     menu.Init(instance, IDB_FPM_ICONS);
     for (CFpmMenu* submenu : {&import, &service, &help})
         submenu->Init(instance, -1);
-    import.AppendItem(needsLogin, "导入MSN/QQ好友", 301, -1);
-    import.AppendItem(0, "导入Outlook/Foxmail", 302, -1);
-    import.AppendItem(0, "导入通信录文件", 320, -1);
-    service.AppendItem(needsLogin, "通过免费电话", 306, -1);
-    service.AppendItem(needsLogin, "通过在线服务", 307, -1);
-    service.AppendItem(0, "通过网站投诉", 308, -1);
-    help.AppendItem(0, "用户协议", 309, -1);
-    help.AppendItem(0, "帮助主题", 310, -1);
-    help.AppendItem(0, "安全认证", 311, -1);
-    help.AppendItem(0, "关于", 312, -1);
-    menu.AppendItem(0, "申请VIP会员资格", 399, 0);
-    menu.AppendItem(needsLogin, "捆绑手机/小灵通", 400, 1);
-    menu.AppendItem(needsLogin, "捆绑网络邮箱", 401, 2);
-    menu.AppendItem(FPM_SEPARATOR, nullptr, 0, -1);
-    menu.AppendSubmenu(0, "通信录导入", &import, 3);
-    menu.AppendItem(0, "添加联系人", ID_MENU_ADD_CONTACT, 5);
-    menu.AppendItem(FPM_SEPARATOR, nullptr, 0, -1);
-    menu.AppendItem(0, "通信录管理器", ID_MENU_BOOK_MANAGER, 6);
-    menu.AppendItem(FPM_SEPARATOR, nullptr, 0, -1);
-    menu.AppendItem(needsLogin, "个人设置", ID_MENU_SETTINGS, 7);
-    menu.AppendSubmenu(0, "客服服务", &service, 8);
-    menu.AppendItem(needsLogin, "在线升级", 407, 9);
-    menu.AppendSubmenu(0, "帮助主题", &help, 10);
+    BuildMainMenu(menu, import, service, help, GetSession().IsLoggedIn());
     const CString own = UserPhotoPath(GetSession().AppPath(), g_ownProfile.uid);
     menu.SetHeaderImage(FileExists(own) ? own : CString(g_strSkinPath) + "mainmenu.bmp");
     CRect button = ChildRect(this, IDC_USER_MAIN_MENU);
@@ -628,15 +636,7 @@ void CDlgUser::RunCommand(UINT id)
         GoOffline();
         break;
     case ID_PERSONAL_SETTINGS:
-    case ID_MENU_SETTINGS:
-    case ID_MENU_PHOTO:
-        RaiseWindow(SETTINGS_TITLE);
-        break;
-    case ID_MENU_ADD_CONTACT:
-        OnBtnAddContact();
-        break;
-    case ID_MENU_BOOK_MANAGER:
-        OnBtnBookManager();
+        m_openers->OpenPersonalSettings();
         break;
     case ID_MENU_EXIT:
         SendStatus(0);
@@ -646,6 +646,7 @@ void CDlgUser::RunCommand(UINT id)
             ::PostQuitMessage(0);
         break;
     default:
+        RunMainMenuCommand(*m_openers, id);
         break;
     }
 }

@@ -7,16 +7,21 @@
 #include "CommonControls.h"
 #include "ContactTree.h"
 #include "ContactTreeHost.h"
+#include "ContactWindowsHost.h"
 #include "MainLayout.h"
+#include "MainMenu.h"
 #include "MsgDispatchHost.h"
 #include "NoticeList.h"
 #include "SkinButton.h"
+#include "WindowOpeners.h"
 #include "framework.h"
+#include <memory>
 
 // The main window's title, by which a second start finds the running client.
 extern const char USER_WINDOW_TITLE[];
 
 class CDlgMsgDispatch;
+class CDbRecordset;
 class CKeyValueRecord;
 
 // States of the mail text.
@@ -28,19 +33,20 @@ enum { MAIL_STATE_NONE = 0, MAIL_STATE_CHECKING = 1, MAIL_STATE_FAILED = 2 };
 // Timers of the main window.
 enum { IDT_BOOK_SYNC = 100, IDT_AUTO_RELOGIN = 101, IDT_NOTICE_BLINK = 900, AUTO_RELOGIN_MS = 10000 };
 
-// Commands of the status menu and the main menu.
+// Commands of the status menu (the main menu's are in MainMenu.h).
 enum {
     ID_STATUS_ONLINE = 91000,
     ID_STATUS_OFFLINE = 91002,
     ID_PERSONAL_SETTINGS = 91003,
-    ID_MENU_ADD_CONTACT = 402,
-    ID_MENU_BOOK_MANAGER = 403,
-    ID_MENU_SETTINGS = 405,
-    ID_MENU_PHOTO = 997,
-    ID_MENU_EXIT = 999,
 };
 
-class CDlgUser : public CBaseDlg, public IMsgDispatchHost, public IContactTreeHost {
+// RefreshContacts called on another thread is posted to the window's thread as this.
+#define WM_REFRESH_CONTACTS (WM_USER + 121)
+
+// Kinds of number for AddToBookIfUnknown.
+enum { BOOK_NUMBER_PHONE = 0, BOOK_NUMBER_UID = 1 };
+
+class CDlgUser : public CBaseDlg, public IMsgDispatchHost, public IContactTreeHost, public IContactWindowsHost {
     DECLARE_MESSAGE_MAP()
 public:
     static const char SEARCH_PLACEHOLDER[];
@@ -57,21 +63,40 @@ public:
     const CString& GetMailText() const { return m_strMailText; }
     // Starts the bound mailbox's checker; false when none is started.
     bool StartMailCheck(const CKeyValueRecord& server, const char* address, const char* password, int interval);
+    // Registers the tree with the store for presence notices and reloads it; from another
+    // thread the reload is posted to the window's thread.
     void RefreshContacts() override;
     CContactTree& GetTree() { return m_tree; }
 
-    // What the contact tree asks of its window. The windows and actions that belong to later
-    // parts of the client do nothing yet.
+    // The windows the menu, the buttons and the contact actions open (CWindowOpeners unless
+    // a test sets its own; the window does not own a set given here).
+    IWindowOpeners& Openers() { return *m_openers; }
+    void SetOpeners(IWindowOpeners* openers) { m_openers = openers ? openers : m_ownOpeners.get(); }
+
+    // Action (ContactAction) on the contact of id; first picks the first or the second of a
+    // pair of columns. True when it was carried out; false for an unknown contact, an empty
+    // target or a login that is needed and missing (after the warning).
+    bool DoContactAction(int id, int action, int first) override;
+    void OpenSmsWindow(const char* recipient, int contactId);
+    void OpenContactEditor(int id) override;
+    // After an SMS: a new contact for a number (kind BOOK_NUMBER_*) that no contact holds.
+    // A phone number loses a leading "+86" or "86" of an 11-digit mobile number; numbers
+    // that are not all digits are not added. True when a contact was added.
+    bool AddToBookIfUnknown(const char* number, int kind);
+
+    // What the contact tree, card and editor ask of the main window.
     int GetLoginState() override;
-    void DoContactAction(int, int, int) override {}
-    void OpenContactEditor(int) override {}
     void OpenChatWithQueued(unsigned __int64 uid) override;
     void OpenLeaveMessage(unsigned __int64 uid, const char* name) override;
     void SendFileTo(unsigned __int64 uid) override;
-    void OpenImportDialog(ContactImportKind) override {}
-    void CreateAddContactWindow() override {}
+    void OpenImportDialog(ContactImportKind kind) override;
+    void CreateAddContactWindow() override;
     bool AskGroupName(const char*, const char*, CString&) override { return false; }
     void SendDeleteFriend(unsigned __int64 friendUid) override;
+    CContactDb* GetContactBook() override;
+    CGlobalDb* GetGlobalBook() override;
+    void OpenFriendSearch() override;
+    bool CheckAccount(int kind, const char* value, CString& error) override;
 
     // The pending notices; any thread may add one.
     void AddNotice(const NoticeRecord& notice) { m_notices.Add(notice); }
@@ -117,6 +142,7 @@ protected:
     LRESULT OnBookChanged(WPARAM code, LPARAM value);
     void OnTreeCustomDraw(NMHDR* header, LRESULT* result);
     LRESULT OnNewMail(WPARAM count, LPARAM);
+    LRESULT OnRefreshContacts(WPARAM, LPARAM);
 
     void OnBtnClose();
     void OnBtnMinimize();
@@ -135,7 +161,9 @@ protected:
 
     // False, after the login warning, when the login state is offline or offline use.
     bool NeedsLogin();
+    // The commands of the status menu and the main menu.
     void RunCommand(UINT id);
+    bool RunChatAction(const CDbRecordset& contact, int action, bool first);
     void SetButtonSkins();
     void PlaceDesignedControls();
     // The tree over the placeholder list box, with its images and the skinned scroll bar.
@@ -156,6 +184,8 @@ protected:
     static const ButtonSkin BUTTON_SKINS[];
     enum { BUTTON_COUNT = 11 };
 
+    std::unique_ptr<IWindowOpeners> m_ownOpeners;
+    IWindowOpeners* m_openers;
     CDlgMsgDispatch* m_pMsgDispatch = nullptr;
     CNoticeList m_notices;
     CContactTree m_tree;

@@ -26,9 +26,10 @@ public:
     CString askedWith; // the name the dialog started with
 
     int GetLoginState() override { return loginState; }
-    void DoContactAction(int id, int action, int fromTree) override
+    bool DoContactAction(int id, int action, int fromTree) override
     {
         Add("action " + std::to_string(id) + " " + std::to_string(action) + " " + std::to_string(fromTree));
+        return true;
     }
     void RefreshContacts() override { Add("refresh"); }
     void OpenContactEditor(int id) override { Add("editor " + std::to_string(id)); }

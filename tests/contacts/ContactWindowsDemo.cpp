@@ -23,7 +23,7 @@ public:
     CContactDb* GetContactBook() override { return book; }
     CGlobalDb* GetGlobalBook() override { return global; }
     int GetLoginState() override { return 1; }
-    void DoContactAction(int, int, int) override {}
+    bool DoContactAction(int, int, int) override { return false; }
     void RefreshContacts() override {}
     void OpenContactEditor(int id) override { ShowContactEditor(id); }
     void OpenFriendSearch() override {}

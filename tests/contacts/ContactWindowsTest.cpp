@@ -31,9 +31,10 @@ public:
     CContactDb* GetContactBook() override { return book; }
     CGlobalDb* GetGlobalBook() override { return global; }
     int GetLoginState() override { return loginState; }
-    void DoContactAction(int id, int action, int fromTree) override
+    bool DoContactAction(int id, int action, int fromTree) override
     {
         calls.push_back("action " + std::to_string(id) + " " + std::to_string(action) + " " + std::to_string(fromTree));
+        return true;
     }
     void RefreshContacts() override { calls.push_back("refresh"); }
     void OpenContactEditor(int id) override { calls.push_back("editor " + std::to_string(id)); }

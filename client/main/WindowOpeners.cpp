@@ -1,0 +1,159 @@
+// The program's openers. An opener whose window is not built yet does nothing visible.
+#include "WindowOpeners.h"
+
+#include "AccountFormat.h"
+#include "ClientSession.h"
+#include "ContactDb.h"
+#include "ContactDlgBase.h"
+#include "ContactsResource.h"
+#include "DlgAddContactPerson.h"
+#include "DlgUser.h"
+#include "DlgZYChatSend.h"
+#include "Request.h"
+#include "Seams.h"
+#include "ZyClient.h"
+
+namespace {
+const char VIP_OFFER_TEXT[] = "ZY2005免费公测,参加公测送两月VIP服务.";
+const char VIP_OFFER_CAPTION[] = "ZY2005提醒您";
+const char LICENCE_FILE[] = "软件许可协议.txt";
+const char CLIENT_VERSION[] = "1.0.9";
+const char SETTINGS_TITLE[] = "ZY2005个人设置";
+const char IMPORT_TITLE[] = "通信录导入向导";
+const char MANAGER_TITLE[] = "通信录管理器";
+const char SEARCH_ADD_TITLE[] = "搜索添加好友";
+
+bool RaiseAddContactWindow()
+{
+    return RaiseWindowByTitle(SEARCH_ADD_TITLE) || RaiseWindowByTitle(CDlgAddContactPerson::WINDOW_TITLE);
+}
+} // namespace
+
+bool RaiseWindowByTitle(const char* title)
+{
+    HWND window = ::FindWindowA(nullptr, title);
+    if (!window)
+        return false;
+    ::ShowWindow(window, SW_RESTORE);
+    ::BringWindowToTop(window);
+    ::SetForegroundWindow(window);
+    return true;
+}
+
+CString LicenceFilePath(const CString& appPath) { return appPath + LICENCE_FILE; }
+
+CString MailtoAddress(const char* address)
+{
+    int code = 0;
+    char error[128];
+    if (!address || !CheckAccountFormat(ACCOUNT_EMAIL, address, nullptr, &code, error, sizeof error, false))
+        return CString();
+    return CString("mailto:") + address;
+}
+
+void CWindowOpeners::ShowVipOffer() { ZyMessageBox(m_owner.m_hWnd, VIP_OFFER_TEXT, VIP_OFFER_CAPTION, MB_OK); }
+
+// The binding windows arrive with the bound mailbox.
+void CWindowOpeners::OpenBindMobile() {}
+
+void CWindowOpeners::OpenBoundMailbox() {}
+
+void CWindowOpeners::OpenAddContact()
+{
+    if (RaiseAddContactWindow())
+        return;
+    CDlgAddContactPerson chooser(&m_owner);
+    chooser.DoModal();
+}
+
+// The chooser is never deleted: ended, it stays hidden under its title for the next request.
+void CWindowOpeners::CreateAddContactWindow()
+{
+    if (RaiseAddContactWindow())
+        return;
+    auto* chooser = new CDlgAddContactPerson(nullptr);
+    if (!chooser->Create(IDD_ADD_CONTACT_PERSON, nullptr)) {
+        delete chooser;
+        return;
+    }
+    chooser->ShowWindow(SW_SHOW);
+    chooser->BringWindowToTop();
+}
+
+// The manager arrives with its issue; until then an open one is raised.
+void CWindowOpeners::OpenBookManager() { RaiseWindowByTitle(MANAGER_TITLE); }
+
+// The settings window arrives with its issue; until then an open one is raised.
+void CWindowOpeners::OpenPersonalSettings() { RaiseWindowByTitle(SETTINGS_TITLE); }
+
+void CWindowOpeners::CheckForUpgrade()
+{
+    CZyClient* client = GetSession().m_pZyClient;
+    if (!client)
+        return;
+    CRequest request;
+    request.SetCommand(CMD_CHECK_VERSION);
+    request.SetUint16(FIELD_TYPE, 0);
+    request.SetString(FIELD_CLIENTVER, CLIENT_VERSION);
+    client->Send(request, 0);
+}
+
+// The import wizard and dialogs arrive with their issues; until then an open wizard is raised.
+void CWindowOpeners::OpenImportWizard() { RaiseWindowByTitle(IMPORT_TITLE); }
+
+void CWindowOpeners::OpenImportQqMsn() {}
+
+void CWindowOpeners::OpenImportMail() {}
+
+void CWindowOpeners::OpenImportMobile() {}
+
+void CWindowOpeners::OpenImportFile() {}
+
+// The service's pages arrive with their issue.
+void CWindowOpeners::OpenWebPage(ServiceWebPage) {}
+
+void CWindowOpeners::OpenLicence()
+{
+    ZyShellExecute(m_owner.m_hWnd, "open", LicenceFilePath(GetSession().AppPath()), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// The about box arrives with the service's pages.
+void CWindowOpeners::OpenAbout() {}
+
+// The phone window arrives with its issue.
+void CWindowOpeners::CallUser(unsigned __int64) {}
+
+// The SMS window arrives with its issue.
+void CWindowOpeners::OpenSmsWindow(const char*, int) {}
+
+bool CWindowOpeners::OpenMail(const char* address)
+{
+    const CString target = MailtoAddress(address);
+    if (target.IsEmpty())
+        return false;
+    return (INT_PTR)ZyShellExecute(m_owner.m_hWnd, "open", target, nullptr, nullptr, SW_SHOWNORMAL) > 32;
+}
+
+void CWindowOpeners::OpenLeaveMessage(unsigned __int64 uid, const char* name, bool withHistory)
+{
+    CDlgZYChatSend* window = OpenChatSendWindow(uid, name);
+    if (window && withHistory)
+        window->OnToggleHistory();
+}
+
+bool CWindowOpeners::OpenMsnChat(const char* account)
+{
+    CContactDb* book = GetSession().m_pContactDb;
+    return book && book->OpenMsnChat(account);
+}
+
+bool CWindowOpeners::OpenQqChat(int number)
+{
+    CContactDb* book = GetSession().m_pContactDb;
+    return book && book->OpenQqChat(number);
+}
+
+void CWindowOpeners::OpenContactEditor(int id) { ShowContactEditor(id); }
+
+// The friend search arrives with its issue.
+void CWindowOpeners::OpenFriendSearch() {}
