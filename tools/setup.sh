@@ -6,6 +6,9 @@ set -euo pipefail
 
 SQLITE_NPM_PACKAGE="better-sqlite3@12.11.1"
 SQLITE_TARBALL_SHA256="ebf0ed75a7a59dbcb3b24bbd014ef49d9f15bc328e4adcbf516f2a8fadfa2835"
+# The G.729 codec of the voice engine: Debian's source package, its upstream tarball only.
+BCG729_SOURCE_PACKAGE="bcg729=1.1.1-2"
+BCG729_TARBALL_SHA256="68599a850535d1b182932b3f86558ac8a76d4b899a548183b062956c5fdc916d"
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth imagemagick
           fonts-wqy-microhei cmake googletest clang libclang-rt-dev libbenchmark-dev libssl-dev
           x11vnc novnc websockify)
@@ -69,6 +72,35 @@ install_sqlite() {
     rm -rf "$tmp"
 }
 
+# Fetches the source package through apt with a source list of its own (the machine's lists stay
+# as they are) and keeps the checked upstream tarball's sources.
+install_bcg729() {
+    local dest="$ZY_DEPS/bcg729"
+    [ -f "$dest/src/encoder.c" ] && return 0
+    echo "setup: fetching the bcg729 sources" >&2
+    local tmp
+    tmp=$(mktemp -d)
+    mkdir -p "$tmp/parts" "$tmp/lists/partial"
+    local suite
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+        "$suite" /usr/share/keyrings/debian-archive-keyring.gpg >"$tmp/parts/src.sources"
+    local opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$tmp/parts"
+                -o "Dir::State::Lists=$tmp/lists" -o APT::Sandbox::User=root)
+    apt-get "${opts[@]}" -qq update
+    # The Debian part of the package is not needed; only the upstream tarball must arrive.
+    (cd "$tmp" && apt-get "${opts[@]}" -qq source --download-only "$BCG729_SOURCE_PACKAGE" >/dev/null 2>&1) || true
+    local tarball="$tmp/bcg729_1.1.1.orig.tar.gz"
+    [ -f "$tarball" ] || { echo "setup: the bcg729 source package could not be fetched" >&2; exit 1; }
+    echo "$BCG729_TARBALL_SHA256  $tarball" | sha256sum -c --quiet -
+    tar xzf "$tarball" -C "$tmp"
+    mkdir -p "$ZY_DEPS"
+    rm -rf "$dest"
+    mv "$tmp/bcg729-1.1.1" "$dest"
+    rm -rf "$tmp"
+}
+
 install_packages
 install_sqlite
+install_bcg729
 echo "$ZY_DEPS"
