@@ -49,3 +49,11 @@
 #define IDC_ADD_NEXT 1127
 #define IDC_ADD_CANCEL 1059
 #define IDC_ADD_CLOSE 1128
+
+// The merge window: an edit, a combo and a label per field (ContactMerge.cpp's table).
+#define IDD_UNITE_CONTACT 158
+#define IDC_UNITE_MINIMIZE 1118
+#define IDC_UNITE_CLOSE 1059
+#define IDC_UNITE_EDIT_FIRST 1500
+#define IDC_UNITE_COMBO_FIRST 1600
+#define IDC_UNITE_LABEL_FIRST 1700
