@@ -98,3 +98,12 @@
 #define IDC_CHAT_SEND_HISTORY 1201
 #define IDC_CHAT_SEND_TEXT 1202
 #define IDC_CHAT_SEND_ANIMATION 1238
+
+// Notice window: a system notice or a queued notice of the main window.
+#define IDD_SYS_MSG 157
+#define IDC_SYS_MSG_REFUSE 1059
+#define IDC_SYS_MSG_CLOSE 1092
+#define IDC_SYS_MSG_MINIMIZE 1093
+#define IDC_SYS_MSG_AGREE 1132
+#define IDC_SYS_MSG_ANIMATION 1238
+#define IDC_SYS_MSG_TEXT 1253

@@ -15,11 +15,13 @@
 #include "LoginSession.h"
 #include "MainFrm.h"
 #include "MenuXP.h"
+#include "ProtocolEvents.h"
 #include "Seams.h"
 #include "Request.h"
 #include "SkinDraw.h"
 #include "SkinPath.h"
 #include "SkinScrollBar.h"
+#include "TransManager.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
 #include "resource.h"
@@ -97,11 +99,25 @@ BEGIN_MESSAGE_MAP(CDlgUser, CBaseDlg)
     ON_EN_SETFOCUS(IDC_USER_SEARCH, OnSearchSetFocus)
     ON_EN_KILLFOCUS(IDC_USER_SEARCH, OnSearchKillFocus)
     ON_EN_CHANGE(IDC_USER_SEARCH, OnSearchChange)
+    BEGIN_PROTOCOL_EVENTS()
+        ON_PROTOCOL_EVENT(CMD_GET_SERVER, OnLoginUpgrade)
+        ON_PROTOCOL_EVENT(CMD_DELETE_FRIEND, OnFriendRemoved)
+        ON_PROTOCOL_EVENT(CMD_CHECK_VERSION, OnVersionCheck)
+        ON_PROTOCOL_EVENT(CMD_FRIEND_REQUEST, OnFriendRequest)
+        ON_PROTOCOL_EVENT(CMD_FRIEND_STATUS, OnFriendStatus)
+        ON_PROTOCOL_EVENT(CMD_ADD_FRIEND_RESULT, OnAddFriendResult)
+        ON_PROTOCOL_EVENT(CMD_SYSTEM_NOTICE, OnSystemNotice)
+        ON_PROTOCOL_EVENT(CMD_SERVICE_MESSAGE, OnServiceMessage)
+        ON_PROTOCOL_EVENT(CMD_FRIEND_STATES, OnFriendsList)
+        ON_PROTOCOL_EVENT(CMD_RELAY_SESSION, OnBookTransfer)
+        ON_PROTOCOL_EVENT(CMD_SMS_RECEIVED, OnIncomingSms)
+        ON_PROTOCOL_EVENT(CMD_BOOK_UPLOADED, OnBookCommitted)
+    END_PROTOCOL_EVENTS()
 END_MESSAGE_MAP()
 
 CDlgUser::CDlgUser()
     : CBaseDlg(IDD_USER), m_ownOpeners(new CWindowOpeners(*this)), m_openers(m_ownOpeners.get()),
-      m_tree(GetSession().m_pContactDb)
+      m_bookSync(g_transManager), m_tree(GetSession().m_pContactDb)
 {
     m_titleBrush.CreateSolidBrush(TITLE_BAND_COLOUR);
     m_nameFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -145,6 +161,10 @@ BOOL CDlgUser::OnInitDialog()
         book->RegisterNotifyWindow(BOOK_SESSION, m_hWnd);
     }
     SetTimer(IDT_AUTO_RELOGIN, AUTO_RELOGIN_MS);
+    SubscribePushes();
+    m_bookSync.SetOnBookReplaced([this] { RefreshContacts(); });
+    SetTimer(IDT_BOOK_SYNC, BOOK_SYNC_MS);
+    SetTimer(IDT_NOTICE_BLINK, NOTICE_BLINK_MS);
     m_search.SetWindowText(SEARCH_PLACEHOLDER);
     if (!(::GetVersion() & 0x80000000))
         SkinTreeScrollBar();
@@ -533,6 +553,10 @@ void CDlgUser::OnTimer(UINT_PTR id)
 {
     if (id == IDT_AUTO_RELOGIN)
         AutoReconnectTick();
+    else if (id == IDT_BOOK_SYNC)
+        BookSyncTick();
+    else if (id == IDT_NOTICE_BLINK)
+        NoticeBlinkTick();
     Default();
 }
 
@@ -585,9 +609,6 @@ void CDlgUser::OnBtnBookManager() { m_openers->OpenBookManager(); }
 
 // The customer-service call goes through the phone window, which arrives with its issue.
 void CDlgUser::OnBtnService() { NeedsLogin(); }
-
-// The notices arrive with the push dispatcher.
-void CDlgUser::OnBtnNotices() {}
 
 void CDlgUser::OnBtnAddContact() { m_openers->OpenAddContact(); }
 

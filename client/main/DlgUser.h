@@ -4,6 +4,7 @@
 // exit; closing it only hides it; a second start of the client finds it by its title.
 #pragma once
 #include "BaseDlg.h"
+#include "BookSync.h"
 #include "CommonControls.h"
 #include "ContactTree.h"
 #include "ContactTreeHost.h"
@@ -11,6 +12,7 @@
 #include "MainLayout.h"
 #include "MainMenu.h"
 #include "MsgDispatchHost.h"
+#include "NoticeBlink.h"
 #include "NoticeList.h"
 #include "SkinButton.h"
 #include "WindowOpeners.h"
@@ -23,6 +25,9 @@ extern const char USER_WINDOW_TITLE[];
 class CDlgMsgDispatch;
 class CDbRecordset;
 class CKeyValueRecord;
+namespace zylib {
+class CRespond;
+}
 
 // States of the mail text.
 enum { MAIL_STATE_NONE = 0, MAIL_STATE_CHECKING = 1, MAIL_STATE_FAILED = 2 };
@@ -32,6 +37,7 @@ enum { MAIL_STATE_NONE = 0, MAIL_STATE_CHECKING = 1, MAIL_STATE_FAILED = 2 };
 
 // Timers of the main window.
 enum { IDT_BOOK_SYNC = 100, IDT_AUTO_RELOGIN = 101, IDT_NOTICE_BLINK = 900, AUTO_RELOGIN_MS = 10000 };
+enum { BOOK_SYNC_MS = 1000, NOTICE_BLINK_MS = 500 };
 
 // Commands of the status menu (the main menu's are in MainMenu.h).
 enum {
@@ -104,6 +110,15 @@ public:
     void StartBlink(int contactId, int slot) override;
     void StopBlink(int contactId, int slot) override;
     void OnPhoneSignal(unsigned __int64 uid, int subtype, const CString& text) override;
+    // A suggestion of the address-book assistant; called on the assistant's thread.
+    void AddAssistantNotice(const char* text);
+    // A friend's presence (0 offline, 1 online, 2 away) into the address book and the tree.
+    void ShowFriendStatus(const char* uidText, unsigned short status);
+    // The 500 ms step of the notice button's images.
+    void NoticeBlinkTick();
+    // The 1 s step of the address-book synchronisation; a new signed-in user begins it anew.
+    void BookSyncTick();
+    CBookSync& GetBookSync() { return m_bookSync; }
     // The hidden router of user-to-user messages, made at the window's initialisation.
     CDlgMsgDispatch* GetMsgDispatch() const { return m_pMsgDispatch; }
 
@@ -186,8 +201,32 @@ protected:
 
     std::unique_ptr<IWindowOpeners> m_ownOpeners;
     IWindowOpeners* m_openers;
+
+    // The service's answers and pushes for the whole client; the result matters only for
+    // CMD_GET_SERVER: 1 when the user took a recommended upgrade and the client is quitting.
+    LRESULT OnLoginUpgrade(zylib::CRespond& answer);
+    LRESULT OnVersionCheck(zylib::CRespond& answer);
+    LRESULT OnFriendRemoved(zylib::CRespond& answer);
+    LRESULT OnFriendRequest(zylib::CRespond& answer);
+    LRESULT OnFriendStatus(zylib::CRespond& answer);
+    LRESULT OnAddFriendResult(zylib::CRespond& answer);
+    LRESULT OnSystemNotice(zylib::CRespond& answer);
+    LRESULT OnServiceMessage(zylib::CRespond& answer);
+    LRESULT OnFriendsList(zylib::CRespond& answer);
+    LRESULT OnBookTransfer(zylib::CRespond& answer);
+    LRESULT OnIncomingSms(zylib::CRespond& answer);
+    LRESULT OnBookCommitted(zylib::CRespond& answer);
+    // The subscriptions of the window's commands, made once.
+    void SubscribePushes();
+    // A new contact from a CMD_ADD_FRIEND_RESULT push: the basic fields, and with card the
+    // user id, the status and the communication fields.
+    void InsertFriend(zylib::CRespond& answer, bool card);
+
     CDlgMsgDispatch* m_pMsgDispatch = nullptr;
     CNoticeList m_notices;
+    CNoticeBlink m_noticeBlink;
+    CBookSync m_bookSync;
+    unsigned __int64 m_nBookSyncUid = 0; // the user the synchronisation began for
     CContactTree m_tree;
     CSkinButton m_buttons[BUTTON_COUNT];
     CEdit m_search;

@@ -7,6 +7,7 @@
 
 #include "KeyValueRecord.h"
 #include "PushRules.h"
+#include "Respond.h"
 
 namespace {
 
@@ -128,3 +129,7 @@ AddFriendOutcome DescribeAddFriendResult(int result, const CString& nickname)
         return {ADD_FRIEND_NOTHING, false, nickname};
     }
 }
+
+CString CAnswerFields::Field(const char* name) const { return m_answer.GetField(name); }
+
+const CKeyValueRecord* CAnswerFields::Group(const char* name) const { return m_answer.GetGroup(name); }

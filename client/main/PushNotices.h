@@ -37,3 +37,18 @@ struct AddFriendOutcome {
     CString text;
 };
 AddFriendOutcome DescribeAddFriendResult(int result, const CString& nickname);
+
+namespace zylib {
+class CRespond;
+}
+
+// The fields of a delivered answer or push.
+class CAnswerFields : public IPushFields {
+public:
+    explicit CAnswerFields(const zylib::CRespond& answer) : m_answer(answer) {}
+    CString Field(const char* name) const override;
+    const CKeyValueRecord* Group(const char* name) const override;
+
+private:
+    const zylib::CRespond& m_answer;
+};

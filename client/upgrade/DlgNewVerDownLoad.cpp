@@ -74,6 +74,8 @@ void CDlgNewVerDownLoad::StartDownload()
     task.bNotify = 1;
     task.nMessage = WM_DOWNLOAD_EVENT;
 
+    // A program folder without an "upgrade" folder yet gets one.
+    ::CreateDirectoryA(InstallerFolder(g_strAppPath), nullptr);
     EmptyFolder(InstallerFolder(g_strAppPath));
     if (!m_strUrl.IsEmpty()) {
         CInstallerDownload* download = new CInstallerDownload(task);

@@ -76,6 +76,14 @@ public:
                r.SetUint16(FIELD_MSGLEN, static_cast<unsigned short>(msglen < 0 ? message.GetLength() : msglen)) &&
                r.SetString(FIELD_MSG, message) && m_client->Send(r);
     }
+    // A friend request to a user number, with its note.
+    bool AddFriend(unsigned __int64 to, const char* message)
+    {
+        CRequest r;
+        return r.SetCommand(CMD_ADD_FRIEND) && r.SetUint16(FIELD_TYPE, 0) && r.SetUint64(FIELD_ZYUID, m_client->GetUserID()) &&
+               r.SetUint8(FIELD_USERTYPE, 0) && r.SetString(FIELD_USERID, Decimal(to)) && r.SetString(FIELD_MESSAGE, message) &&
+               m_client->Send(r);
+    }
     bool CommitBook()
     {
         CRequest r;

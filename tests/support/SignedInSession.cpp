@@ -24,7 +24,7 @@ SignedInSession::~SignedInSession()
     m_service.Stop();
 }
 
-bool SignedInSession::Start()
+bool SignedInSession::Start(const std::function<void(CTestService&)>& prepare)
 {
     m_appPath = m_dir.Dir().c_str();
     char folder[MAX_PATH];
@@ -33,6 +33,8 @@ bool SignedInSession::Start()
         return false;
     }
     m_service.AddAccount(kUid, kPassword, kNickname);
+    if (prepare)
+        prepare(m_service);
     if (!m_service.Start("command.xml") || !m_service.StartPhotoServer()) {
         m_error = m_service.LastError();
         return false;

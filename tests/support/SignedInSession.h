@@ -4,6 +4,7 @@
 // server. SignIn logs that account in through the session alone, as a good login answer does,
 // so that window tests start from a signed-in client.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "CString.h"
@@ -23,7 +24,9 @@ public:
     SignedInSession& operator=(const SignedInSession&) = delete;
 
     // Starts the service and the session; false, with the reason in Error(), when one fails.
-    bool Start();
+    // prepare runs on the service after the account is added and before it starts (more
+    // accounts, friends, a data folder).
+    bool Start(const std::function<void(CTestService&)>& prepare = nullptr);
     // Logs the account in and runs the session's steps of a good login; true once online.
     bool SignIn();
 

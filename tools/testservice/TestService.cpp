@@ -20,6 +20,9 @@ namespace {
 
 const int kLoginOk = 0, kNoSuchUser = SERVICE_LOGIN_NO_SUCH_USER, kBadPassword = SERVICE_LOGIN_BAD_PASSWORD;
 const int kQueryPresence = 1, kQueryOwnCard = 8;
+// "result" of CMD_ADD_FRIEND_RESULT.
+const int kAddAccepted = 0, kAddAlreadyFriend = 0x4001, kAddSelf = 0x4002, kAddNotRegistered = 0x4003,
+          kAddNotOnline = 0x4004, kAddRefused = 0x4006;
 const unsigned kPeerLifeMs = 300000; // an address that never signed in is forgotten
 const unsigned kMaxOfferedFile = 64 * 1024 * 1024;
 const int kSocketBuffer = 4 * 1024 * 1024;
@@ -87,6 +90,12 @@ std::string AddressText(const sockaddr_in& a)
     return text;
 }
 
+CString ProfileValue(const ServiceAccount& account, const char* key, const CString& otherwise)
+{
+    auto it = account.profile.find(key);
+    return it == account.profile.end() ? otherwise : it->second;
+}
+
 CString FieldOf(const ServiceFields& fields, const char* name)
 {
     auto it = fields.find(name);
@@ -131,12 +140,24 @@ bool CTestService::StartPhotoServer()
     std::unique_ptr<ScriptedHttpServer> server(new ScriptedHttpServer);
     if (!server->IsListening())
         return false;
-    server->SetHandler([](const ScriptedHttpServer::Request& request) {
+    server->SetHandler([this](const ScriptedHttpServer::Request& request) {
+        static const char kUpgradePath[] = "/upgrade/";
+        std::string body;
+        const char* type = "Content-Type: image/bmp\r\n";
         unsigned long long uid = 0;
         char tail[8] = "";
-        if (sscanf(request.path.c_str(), "/photo/%llu.%7s", &uid, tail) != 2 || strcmp(tail, "bmp") != 0)
+        if (request.path.compare(0, sizeof kUpgradePath - 1, kUpgradePath) == 0) {
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            auto installer = m_installers.find(request.path.substr(sizeof kUpgradePath - 1).c_str());
+            if (installer == m_installers.end())
+                return ScriptedHttpServer::Answer(404, "");
+            body = installer->second;
+            type = "Content-Type: application/octet-stream\r\n";
+        } else if (sscanf(request.path.c_str(), "/photo/%llu.%7s", &uid, tail) == 2 && strcmp(tail, "bmp") == 0) {
+            body = PhotoOf(uid);
+        } else {
             return ScriptedHttpServer::Answer(404, "");
-        std::string body = PhotoOf(uid);
+        }
         if (request.method == "HEAD") {
             char header[64];
             snprintf(header, sizeof(header), "HTTP/1.1 200 OK\r\nContent-Length: %u\r\n\r\n",
@@ -145,7 +166,7 @@ bool CTestService::StartPhotoServer()
             reply.bytes = header;
             return reply;
         }
-        return ScriptedHttpServer::Answer(200, body, "Content-Type: image/bmp\r\n");
+        return ScriptedHttpServer::Answer(200, body, type);
     });
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_photoServer = std::move(server);
@@ -238,6 +259,19 @@ void CTestService::SetDownUrl(const char* url)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_downUrl = url;
+}
+
+bool CTestService::ServeInstaller(const char* name, const std::string& bytes)
+{
+    const unsigned short port = PhotoPort();
+    if (!port)
+        return false;
+    char url[128];
+    snprintf(url, sizeof(url), "http://127.0.0.1:%u/upgrade/%s", port, name);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_installers[name] = bytes;
+    m_downUrl = url;
+    return true;
 }
 
 void CTestService::SetHandler(unsigned short command, Handler handler)
@@ -466,6 +500,9 @@ void CTestService::Serve(const ServiceRequest& request)
     case CMD_RELAY_SESSION: OnRelaySession(request); break;
     case CMD_BOOK_UPLOADED: OnBookUploaded(request); break;
     case CMD_SEND_SMS: OnSendSms(request); break;
+    case CMD_CHECK_VERSION: OnCheckVersion(request); break;
+    case CMD_ADD_FRIEND: OnAddFriend(request); break;
+    case CMD_FRIEND_REQUEST: OnFriendReply(request); break;
     default: break;
     }
 }
@@ -557,10 +594,7 @@ void CTestService::OnLogin(const ServiceRequest& request)
                  static_cast<unsigned long long>(uid));
         picture = url;
     }
-    auto profile = [account](const char* key, const char* otherwise) {
-        auto it = account->profile.find(key);
-        return it == account->profile.end() ? CString(otherwise) : it->second;
-    };
+    auto profile = [account](const char* key, const CString& otherwise) { return ProfileValue(*account, key, otherwise); };
     const CString mobile = account->mobiles.empty() ? CString() : account->mobiles[0];
     ServiceFields answer;
     answer["retcode"] = Decimal(kLoginOk);
@@ -874,6 +908,78 @@ void CTestService::OnBookUploaded(const ServiceRequest& request)
     } else {
         m_commitAsked[uid] = request; // the relay has not had the last bytes yet
     }
+}
+
+void CTestService::OnCheckVersion(const ServiceRequest& request)
+{
+    Answer(request, {{"upgradetype", Decimal(m_upgradeType.load())}, {"downurl", m_downUrl}});
+}
+
+void CTestService::AddCard(unsigned __int64 uid, ServiceFields& fields) const
+{
+    const ServiceAccount* account = m_accounts.Find(uid);
+    if (!account)
+        return;
+    const CString mobile = account->mobiles.empty() ? CString() : account->mobiles[0];
+    fields["friendbasicinfo"] =
+        Record({{"nikename", account->nickname}, {"gender", ProfileValue(*account, "gender", "0")},
+                {"birthday", ProfileValue(*account, "birthday", "")}, {"level", ProfileValue(*account, "level", "1")},
+                {"area", ProfileValue(*account, "area", "0860000")}, {"company", ProfileValue(*account, "company", "")}});
+    fields["cardcomminfo"] =
+        Record({{"email1", ProfileValue(*account, "email", Decimal(uid) + "@zy.example")}, {"mphone1", mobile}});
+}
+
+// A friend request by user number: refused at once (self, unknown, already a friend, not
+// online) or pushed to the other user with a token for the reply.
+void CTestService::OnAddFriend(const ServiceRequest& request)
+{
+    const unsigned __int64 from = request.user;
+    if (ParseUid(FieldOf(request.fields, "zyuid")) != from)
+        return Refuse(request, "not its own user");
+    Answer(request, {{"retcode", "0"}});
+    const unsigned __int64 target =
+        atoi(FieldOf(request.fields, "usertype")) == 0 ? ParseUid(FieldOf(request.fields, "userid")) : 0;
+    if (target == from)
+        return PushAddFriendResult(from, target, kAddSelf);
+    if (!m_accounts.Exists(target))
+        return PushAddFriendResult(from, target, kAddNotRegistered);
+    if (m_accounts.AreFriends(from, target))
+        return PushAddFriendResult(from, target, kAddAlreadyFriend);
+    if (!SessionOf(target))
+        return PushAddFriendResult(from, target, kAddNotOnline);
+    unsigned token = 0;
+    while (token == 0 || m_friendRequests.count(token))
+        token = RandomUint32() & 0x7FFFFFFF;
+    m_friendRequests[token] = FriendRequest{from, target};
+    ServiceFields push = {{"frdzyuid", Decimal(from)}, {"token", Decimal(token)},
+                          {"message", FieldOf(request.fields, "message")}, {"type", Decimal(StatusOf(from))}};
+    AddCard(from, push);
+    Write(UidText(from) + " asks " + UidText(target) + " to be friends");
+    PushTo(target, CMD_FRIEND_REQUEST, push, from);
+}
+
+// The asked user's reply: "result" 1 agrees (the two become friends), 0 refuses.
+void CTestService::OnFriendReply(const ServiceRequest& request)
+{
+    auto asked = m_friendRequests.find(static_cast<unsigned>(strtoul(FieldOf(request.fields, "token"), nullptr, 10)));
+    if (asked == m_friendRequests.end() || asked->second.target != request.user ||
+        ParseUid(FieldOf(request.fields, "frdzyuid")) != asked->second.requester)
+        return Refuse(request, "no such friend request");
+    const FriendRequest answered = asked->second;
+    m_friendRequests.erase(asked);
+    Acknowledge(request);
+    const bool agreed = atoi(FieldOf(request.fields, "result")) == 1;
+    if (agreed)
+        m_accounts.MakeFriends(answered.requester, answered.target, CServiceAccounts::DefaultGroup());
+    PushAddFriendResult(answered.requester, answered.target, agreed ? kAddAccepted : kAddRefused);
+}
+
+void CTestService::PushAddFriendResult(unsigned __int64 requester, unsigned __int64 friendUid, int result)
+{
+    ServiceFields push = {{"frienduid", Decimal(friendUid)}, {"result", Decimal(result)},
+                          {"type", Decimal(StatusOf(friendUid))}};
+    AddCard(friendUid, push);
+    PushTo(requester, CMD_ADD_FRIEND_RESULT, push);
 }
 
 void CTestService::OnRelayReceived(const RelayTicket& ticket, bool whole)

@@ -88,8 +88,9 @@ public:
     const char* LastError() const { return m_error.c_str(); }
     void SetLog(Log log);
 
-    // Serves each account's photo ("/photo/<uid>.bmp", a small bitmap) over HTTP on 127.0.0.1
-    // and names it as "picture" in the login answer; false when it cannot listen.
+    // Serves each account's photo ("/photo/<uid>.bmp", a small bitmap) and the installers
+    // given to ServeInstaller ("/upgrade/<name>") over HTTP on 127.0.0.1, and names the photo
+    // as "picture" in the login answer; false when it cannot listen.
     bool StartPhotoServer();
     unsigned short PhotoPort() const;
     // The photo served for uid: a 48 x 48 bitmap of a colour of its own.
@@ -98,6 +99,9 @@ public:
     // Scripting.
     void SetUpgradeType(int type) { m_upgradeType = type; }
     void SetDownUrl(const char* url);
+    // Serves bytes as "/upgrade/<name>" on the photo server and offers it as "downurl" (with
+    // the version check's and the login server's "upgradetype"); false without that server.
+    bool ServeInstaller(const char* name, const std::string& bytes);
     void SetDropLoginServer(bool drop) { m_dropLogin = drop; }
     void SetDropAssignedServer(bool drop) { m_dropAssigned = drop; }
     // While holding, answers are queued until ReleaseHeldAnswers.
@@ -195,6 +199,13 @@ private:
     void OnSendSms(const ServiceRequest& request);
     // An SMS reaches the signed-in user with that mobile number, or the played demo mobile.
     void DeliverSms(const ServiceRequest& request);
+    void OnCheckVersion(const ServiceRequest& request);
+    void OnAddFriend(const ServiceRequest& request);
+    void OnFriendReply(const ServiceRequest& request);
+    // CMD_ADD_FRIEND_RESULT to requester about friendUid, with friendUid's card.
+    void PushAddFriendResult(unsigned __int64 requester, unsigned __int64 friendUid, int result);
+    // The groups "friendbasicinfo" and "cardcomminfo" of uid's account.
+    void AddCard(unsigned __int64 uid, ServiceFields& fields) const;
     void OnAck(const ServiceRequest& request);
     void OnRelayReceived(const RelayTicket& ticket, bool whole);
 
@@ -241,6 +252,12 @@ private:
     std::map<CString, Offer> m_offers;                    // files offered to played users, by GUID
     std::map<unsigned __int64, bool> m_uploads;           // user -> upload complete (false: under way)
     std::map<unsigned __int64, ServiceRequest> m_commitAsked; // answered once the upload has ended
+    std::map<CString, std::string> m_installers;          // by name
+    struct FriendRequest {
+        unsigned __int64 requester;
+        unsigned __int64 target;
+    };
+    std::map<unsigned, FriendRequest> m_friendRequests;   // by token, until answered
     std::vector<std::string> m_receivedFiles;
     std::atomic<unsigned __int64> m_signedIn;
     unsigned long long m_lastPeer;

@@ -1,12 +1,14 @@
 // ZYTestService: runs the local service until "quit" or the end of its input, writing a line
 // per request (the command's name, never a field) to its output.
 //   ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] [--definitions FILE]
-//                     [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT]
+//                     [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT] [--installer FILE]
 // Input lines: "push CODE name=value ..." sends a push to the last signed-in user, "pushto UID
 // CODE name=value ..." to that user (CODE decimal or 0x-hex; "\n" in a value becomes CR LF, for
 // record fields; UTF-8 text is sent as GBK; an incoming SMS is "pushto UID 0x3010 phonenum=86...
 // msg=..."), "smsresult UID ANSWER REPORT" scripts the results of that user's SMS, "quit" ends.
 // --loss loses that share of the datagrams in each direction, to try the client on a bad network.
+// --installer serves FILE over HTTP as the offered upgrade ("downurl" of the login server and of
+// the version check).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,24 @@ void PushLine(CTestService& service, std::istringstream& words, unsigned long lo
     fflush(stdout);
 }
 
+// The file's bytes under its own name.
+bool ServeInstallerFile(CTestService& service, const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return false;
+    std::string bytes;
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+        bytes.append(buffer, n);
+    fclose(file);
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    return service.ServeInstaller(name, bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -48,11 +68,13 @@ int main(int argc, char** argv)
     const char* accounts = "testservice_accounts.txt";
     const char* definitions = "command.xml";
     const char* data = "testservice_data";
+    const char* installer = nullptr;
     int upgradeType = 2, lossPercent = 0;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 == argc) {
             fprintf(stderr, "usage: ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] "
-                            "[--definitions FILE] [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT]\n");
+                            "[--definitions FILE] [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT] "
+                            "[--installer FILE]\n");
             return 2;
         }
         if (!strcmp(argv[i], "--port"))
@@ -69,6 +91,8 @@ int main(int argc, char** argv)
             upgradeType = atoi(argv[i + 1]);
         else if (!strcmp(argv[i], "--loss"))
             lossPercent = atoi(argv[i + 1]);
+        else if (!strcmp(argv[i], "--installer"))
+            installer = argv[i + 1];
         else {
             fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -88,6 +112,10 @@ int main(int argc, char** argv)
     }
     if (!service.StartPhotoServer())
         fprintf(stderr, "ZYTestService: no photo server\n");
+    if (installer && !ServeInstallerFile(service, installer)) {
+        fprintf(stderr, "ZYTestService: cannot serve the installer %s\n", installer);
+        return 1;
+    }
     printf("ZYTestService: login server 127.0.0.1:%u, assigned server 127.0.0.1:%u, relay 127.0.0.1:%u, "
            "photos 127.0.0.1:%u, data in %s\n",
            service.LoginPort(), service.ServerPort(), service.RelayPort(), service.PhotoPort(), data);

@@ -1,0 +1,49 @@
+// CDlgSysMsg: the notice window "系统通知" (template 157). It shows one notice: a system notice
+// text pushed by the service (SetSystemText), or a queued notice of the main window
+// (SetNotice): a text, another user's friend request, or a suggestion of the address-book
+// assistant. Each notice opens its own modeless window without parent, which deletes itself.
+#pragma once
+#include "AnimPicture.h"
+#include "BitmapDlg.h"
+#include "CString.h"
+#include "NoticeList.h"
+#include "SkinButton.h"
+
+class CDlgSysMsg : public CBitmapDlg {
+    DECLARE_MESSAGE_MAP()
+public:
+    static const char WINDOW_TITLE[];
+
+    CDlgSysMsg();
+
+    // Creates, fills and shows a new window; nullptr when it cannot be made.
+    static CDlgSysMsg* OpenNotice(const NoticeRecord& notice);
+    static CDlgSysMsg* OpenSystemText(const CString& text);
+
+    // Called right after the window was created: the shown text and the button captions.
+    void SetNotice(const NoticeRecord& notice);
+    void SetSystemText(const CString& text);
+    const NoticeRecord& GetNotice() const { return m_notice; }
+
+    // "系统通知(year-month-day,hour:minute:second)", without leading zeros.
+    static CString TitleText(const SYSTEMTIME& now);
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void PostNcDestroy() override;
+    void OnOK() override { OnBtnAgree(); }
+    void OnCancel() override { DestroyWindow(); }
+    void OnPaint();
+    void OnBtnAgree();
+    void OnBtnRefuse();
+    void OnBtnClose() { DestroyWindow(); }
+    void ShowText(const CString& text, const char* agree, const char* refuse);
+    static CString NowTitle();
+
+    NoticeRecord m_notice;
+    CString m_strSystemText;
+    CFont m_titleFont;
+    CSkinButton m_btnAgree, m_btnRefuse, m_btnMinimize, m_btnClose;
+    CAnimPicture m_animation;
+};
