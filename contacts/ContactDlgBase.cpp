@@ -3,6 +3,7 @@
 
 #include "ContactsResource.h"
 #include "DlgEditContact.h"
+#include "Resource.h"
 
 std::map<int, CWnd*> g_openContactWindows;
 
@@ -20,6 +21,14 @@ void CContactDlgBase::UnregisterContactWindow()
 {
     for (auto it = g_openContactWindows.begin(); it != g_openContactWindows.end();)
         it = it->second == this ? g_openContactWindows.erase(it) : std::next(it);
+}
+
+void ShowAsProgramWindow(CWnd* window)
+{
+    HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CONTACT_PROGRAM));
+    window->SetIcon(icon, TRUE);
+    window->SetIcon(icon, FALSE);
+    window->ModifyStyleEx(0, WS_EX_APPWINDOW);
 }
 
 CDlgEditContact* CreateContactEditor(BOOL isNew)

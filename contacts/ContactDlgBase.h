@@ -22,6 +22,9 @@ protected:
 
 class CDlgEditContact;
 
+// The program's icon (large and small) and a button of its own on the task bar.
+void ShowAsProgramWindow(CWnd* window);
+
 // A new editor window without a parent (hidden); null when it could not be created. The
 // editor deletes itself when its window goes.
 CDlgEditContact* CreateContactEditor(BOOL isNew);

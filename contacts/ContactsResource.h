@@ -57,3 +57,38 @@
 #define IDC_UNITE_EDIT_FIRST 1500
 #define IDC_UNITE_COMBO_FIRST 1600
 #define IDC_UNITE_LABEL_FIRST 1700
+
+// The group-name question.
+#define IDD_GROUP_NAME 210
+#define IDC_GROUP_NAME_PROMPT 1211
+#define IDC_GROUP_NAME_EDIT 1212
+
+// The address-book manager; its tool bar's buttons send their own ids as commands.
+#define IDD_MANAGER_INFO 147
+#define IDC_MANAGER_TREE 1108
+#define IDC_MANAGER_LIST 1109
+#define IDC_MANAGER_TOOLBAR_PLACE 1110
+#define IDC_MANAGER_LINE_TOP 1247
+#define IDC_MANAGER_LINE_BOTTOM 1248
+#define IDC_MANAGER_SPLITTER 9988
+#define IDD_BOOK_TOOLBAR 149
+#define ID_MANAGER_ADD 1107
+#define ID_MANAGER_DELETE 1246
+#define ID_MANAGER_IMPORT 1061
+#define ID_MANAGER_MERGE 1101
+#define ID_MANAGER_MOVE 1102
+#define ID_MANAGER_SORT 1103
+#define ID_MANAGER_NONE 1100
+#define IDC_TOOLBAR_DISPLAY 1106
+#define ID_TOOLBAR_SEARCH 1104
+#define IDC_TOOLBAR_SEARCH 1058
+#define IDC_TOOLBAR_SEARCH_LABEL 1254
+
+// The manager's icons: tool-bar buttons 20 x 25, tree images 12 x 12 (ContactIcons.rc).
+#define IDI_BOOK_ADD 171
+#define IDI_BOOK_IMPORT 172
+#define IDI_BOOK_MERGE 174
+#define IDI_BOOK_MOVE 214
+#define IDI_BOOK_DELETE 240
+#define IDI_BOOK_GROUP 241
+#define IDI_BOOK_CONTACT 242

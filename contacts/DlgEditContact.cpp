@@ -95,10 +95,7 @@ void CDlgEditContact::DoDataExchange(CDataExchange* dx)
 BOOL CDlgEditContact::OnInitDialog()
 {
     CContactDlgBase::OnInitDialog();
-    HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CONTACT_PROGRAM));
-    SetIcon(icon, TRUE);
-    SetIcon(icon, FALSE);
-    ModifyStyleEx(0, WS_EX_APPWINDOW);
+    ShowAsProgramWindow(this);
     SetWindowText(WINDOW_TITLE);
     SetBackgroundBitmap(g_strAppPath + "skin\\Edit.bmp");
 

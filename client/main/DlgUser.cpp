@@ -8,6 +8,7 @@
 #include "ClientSession.h"
 #include "ContactDb.h"
 #include "CoolSb.h"
+#include "DlgGroupName.h"
 #include "DlgLogin.h"
 #include "DlgMsgDispatch.h"
 #include "DlgZYChatSend.h"
@@ -481,6 +482,11 @@ void CDlgUser::OpenImportDialog(ContactImportKind kind)
 }
 
 void CDlgUser::CreateAddContactWindow() { m_openers->CreateAddContactWindow(); }
+
+bool CDlgUser::AskGroupName(const char* caption, const char* prompt, CString& name)
+{
+    return ::AskGroupName(this, caption, prompt, name);
+}
 
 CContactDb* CDlgUser::GetContactBook() { return GetSession().m_pContactDb; }
 

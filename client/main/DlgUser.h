@@ -97,7 +97,7 @@ public:
     void SendFileTo(unsigned __int64 uid) override;
     void OpenImportDialog(ContactImportKind kind) override;
     void CreateAddContactWindow() override;
-    bool AskGroupName(const char*, const char*, CString&) override { return false; }
+    bool AskGroupName(const char* caption, const char* prompt, CString& name) override;
     void SendDeleteFriend(unsigned __int64 friendUid) override;
     CContactDb* GetContactBook() override;
     CGlobalDb* GetGlobalBook() override;
