@@ -11,7 +11,7 @@ BCG729_SOURCE_PACKAGE="bcg729=1.1.1-2"
 BCG729_TARBALL_SHA256="68599a850535d1b182932b3f86558ac8a76d4b899a548183b062956c5fdc916d"
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth imagemagick
           fonts-wqy-microhei cmake googletest clang libclang-rt-dev libbenchmark-dev libssl-dev
-          x11vnc novnc websockify)
+          x11vnc novnc websockify dovecot-pop3d)
 
 # The fetched sources: machine-wide for root (or where root put them), else in the user's cache.
 default_deps() {
@@ -52,8 +52,16 @@ install_packages() {
     echo "setup: installing $missing" >&2
     dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
     as_root apt-get update -qq
+    # No service of a package starts while it is installed (dovecot serves the tests only, on
+    # a port and configuration of their own).
+    local policy=/usr/sbin/policy-rc.d own_policy=
+    if [ ! -e "$policy" ]; then
+        as_root sh -c "printf '#!/bin/sh\nexit 101\n' >$policy && chmod 755 $policy"
+        own_policy=1
+    fi
     # shellcheck disable=SC2086
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+    [ -z "$own_policy" ] || as_root rm -f "$policy"
 }
 
 install_sqlite() {
