@@ -105,6 +105,11 @@ void EmptyHandler(CWnd*) {}
 
 void PostNcDestroyDelete(CWnd* wnd) { delete wnd; }
 
+bool IsCtrlEnter(const MSG* msg)
+{
+    return msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (::GetKeyState(VK_CONTROL) & 0x8000);
+}
+
 HBRUSH SkinDlgCtlColor(CWnd* dialog, CDC* dc, CWnd*, UINT kind)
 {
     HBRUSH brush = (HBRUSH)dialog->Default();

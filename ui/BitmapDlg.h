@@ -47,6 +47,8 @@ void OnMinimizeButton(CWnd* wnd);
 void EmptyHandler(CWnd* wnd);
 // PostNcDestroy of a modeless dialog that owns itself.
 void PostNcDestroyDelete(CWnd* wnd);
+// True for the key-down of Enter while Ctrl is held: the send key of the message windows.
+bool IsCtrlEnter(const MSG* msg);
 // The skinned dialogs' WM_CTLCOLOR: static texts, buttons and the dialog itself show the skin
 // behind them; edits, list boxes and scroll bars keep their default brush.
 HBRUSH SkinDlgCtlColor(CWnd* dialog, CDC* dc, CWnd* control, UINT kind);

@@ -193,7 +193,7 @@ void CDlgSendSMS::PostNcDestroy() { PostNcDestroyDelete(this); }
 
 BOOL CDlgSendSMS::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+    if (IsCtrlEnter(msg)) {
         OnBtnSend();
         return TRUE;
     }

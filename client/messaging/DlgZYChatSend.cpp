@@ -137,7 +137,7 @@ void CDlgZYChatSend::PostNcDestroy() { PostNcDestroyDelete(this); }
 
 BOOL CDlgZYChatSend::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+    if (IsCtrlEnter(msg)) {
         OnOK();
         return TRUE;
     }
