@@ -606,8 +606,11 @@ void CDlgUser::OnBtnMinimize() { ShowWindow(SW_MINIMIZE); }
 // The phone window arrives with its issue; until then the button only asks for a login.
 void CDlgUser::OnBtnPhone() { NeedsLogin(); }
 
-// The SMS window arrives with its issue; until then the button only asks for a login.
-void CDlgUser::OnBtnSms() { NeedsLogin(); }
+void CDlgUser::OnBtnSms()
+{
+    if (NeedsLogin())
+        OpenSmsWindow("", 0);
+}
 
 void CDlgUser::OnBtnImport() { m_openers->OpenImportWizard(); }
 

@@ -7,6 +7,7 @@
 #include "ContactDlgBase.h"
 #include "ContactsResource.h"
 #include "DlgAddContactPerson.h"
+#include "DlgSendSMS.h"
 #include "DlgUser.h"
 #include "DlgZYChatSend.h"
 #include "Request.h"
@@ -123,8 +124,7 @@ void CWindowOpeners::OpenAbout() {}
 // The phone window arrives with its issue.
 void CWindowOpeners::CallUser(unsigned __int64) {}
 
-// The SMS window arrives with its issue.
-void CWindowOpeners::OpenSmsWindow(const char*, int) {}
+void CWindowOpeners::OpenSmsWindow(const char* recipient, int contactId) { ShowSmsWindow(recipient, contactId); }
 
 bool CWindowOpeners::OpenMail(const char* address)
 {

@@ -211,6 +211,8 @@ void CDlgSendSMS::OnBtnSend()
     m_cbSignature.GetWindowText(signature);
     if (!SendSms(signature + ": " + text + "（ZY短信,可直接回复）"))
         return;
+    if (CDlgUser* user = GetMainWindow())
+        user->AddToBookIfUnknown(m_strNumber, BOOK_NUMBER_PHONE);
     AddHistoryLine(signature + ": " + text + "（已发送）");
     SetDlgItemText(IDC_SMS_TEXT, "");
     SetStatusText(STATUS_READY);

@@ -9,14 +9,41 @@
 #include "AccountFormat.h"
 #include "BookColumns.h"
 #include "ContactDb.h"
+#include "ContactRules.h"
 #include "DlgSendSMS.h"
+#include "DlgUser.h"
+#include "MainFrm.h"
 #include "MessageBoxRecorder.h"
 #include "TwoClientsTest.h"
+#include "WindowOpeners.h"
 #include "resource.h"
 
 namespace {
 
 const char kOwnMobile[] = "13900000001", kPeerMobile[] = "13900000000";
+
+// The program's openers, but the windows of a contact action are only written down.
+class ActionRecorder : public CWindowOpeners {
+public:
+    using CWindowOpeners::CWindowOpeners;
+    std::vector<std::string> actions;
+
+    void CallUser(unsigned __int64 uid) override { actions.push_back("call " + std::to_string(uid)); }
+    void OpenSmsWindow(const char* recipient, int id) override
+    {
+        actions.push_back(std::string("sms ") + recipient + " " + std::to_string(id));
+    }
+    bool OpenMail(const char* address) override { return Add(std::string("mail ") + address); }
+    bool OpenMsnChat(const char* account) override { return Add(std::string("msn ") + account); }
+    bool OpenQqChat(int number) override { return Add("qq " + std::to_string(number)); }
+
+private:
+    bool Add(const std::string& action)
+    {
+        actions.push_back(action);
+        return true;
+    }
+};
 
 class SmsWindowTest : public TwoClientsTest {
 protected:
@@ -26,11 +53,23 @@ protected:
         std::ofstream(std::string(session.AppPath()) + "Invalid.txt", std::ios::binary) << "xyz\r\n违禁词\r\n";
         GiveMobile(kOwn, SignedInSession::kPassword, kOwnMobile);
         GiveMobile(kPeer, "demo123", kPeerMobile);
+        frame = new CMainFrame;
+        AfxGetApp()->m_pMainWnd = frame;
+        frame->m_pDlgUser = user = new CDlgUser;
+        ASSERT_TRUE(user->Create());
+        user->ShowWindow(SW_HIDE);
     }
     void TearDown() override
     {
         while (!g_smsWindowMap.empty())
             g_smsWindowMap.begin()->second->DestroyWindow();
+        if (user) {
+            user->DestroyWindow();
+            delete user;
+            frame->m_pDlgUser = nullptr;
+        }
+        AfxGetApp()->m_pMainWnd = nullptr;
+        delete frame;
         for (int command : {CMD_SEND_SMS, CMD_SMS_REPORT, CMD_SMS_RECEIVED})
             g_pZyClient->Unsubscribe(command, own.Handle());
         PumpMessagesFor(50);
@@ -96,6 +135,12 @@ protected:
         g_pContactDb->SetNewField(column, number);
         ASSERT_TRUE(g_pContactDb->InsertNew(1, 1, 1));
     }
+    static int ContactId(const char* mobile)
+    {
+        CDbRecordset rs;
+        g_pContactDb->SelectContactsByMobile(rs, mobile);
+        return rs.GetFieldInt(IDKEY, 0);
+    }
     static int ContactsWithMobile(const char* number)
     {
         CDbRecordset rs;
@@ -105,6 +150,8 @@ protected:
 
     CTestService& service = session.Service();
     MessageBoxRecorder boxes;
+    CMainFrame* frame = nullptr;
+    CDlgUser* user = nullptr;
 };
 
 TEST_F(SmsWindowTest, RefusalsKeepTheTextAndSendNothingButASpaceIsSent)
@@ -172,6 +219,13 @@ TEST_F(SmsWindowTest, SendGoesWithItsFieldsAndTheDemoMobileAnswersIt)
     EXPECT_EQ(CString("测试用户: 你好（已发送）\r\n") + SERVICE_DEMO_MOBILE + ": " + message, window->GetHistoryText());
     EXPECT_EQ(SERVICE_DEMO_MOBILE, window->GetRecipientNumber()); // "86" gone
     EXPECT_EQ(0u, boxes.Count());
+
+    // The unknown number went into the book, once.
+    EXPECT_EQ(1, ContactsWithMobile(SERVICE_DEMO_MOBILE));
+    Type(window, "再见");
+    window->OnBtnSend();
+    ASSERT_TRUE(Heard(CMD_SEND_SMS, 2));
+    EXPECT_EQ(1, ContactsWithMobile(SERVICE_DEMO_MOBILE));
 }
 
 TEST_F(SmsWindowTest, FailedReportIsShownInTheStatusLine)
@@ -334,6 +388,60 @@ TEST_F(SmsWindowTest, OneWindowPerContactLeavesTheMapWhenClosed)
     EXPECT_EQ(none, g_smsWindowMap.at(0));
     none->DestroyWindow();
     EXPECT_FALSE(IsAnySmsWindowOpen());
+}
+
+TEST_F(SmsWindowTest, MainWindowOpensOneWindowPerContactAndAnEmptyOneFromItsButton)
+{
+    AddContact("李明", MOBILE1, "13912345678");
+    const int id = ContactId("13912345678");
+    ASSERT_TRUE(user->DoContactAction(id, ACTION_SMS, 1));
+    ASSERT_TRUE(user->DoContactAction(id, ACTION_SMS, 1));
+    ASSERT_EQ(1u, g_smsWindowMap.size());
+    CDlgSendSMS* window = g_smsWindowMap.at(id);
+    EXPECT_EQ("13912345678(李明)", Item(window, IDC_SMS_RECIPIENT));
+    EXPECT_TRUE(window->IsWindowVisible());
+
+    user->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_USER_SMS, BN_CLICKED), (LPARAM)user->GetDlgItem(IDC_USER_SMS)->m_hWnd);
+    ASSERT_EQ(2u, g_smsWindowMap.size());
+    EXPECT_EQ("", Item(g_smsWindowMap.at(0), IDC_SMS_RECIPIENT));
+}
+
+// The five areas under the title: call, SMS, MSN, QQ and mail of the window's contact.
+TEST_F(SmsWindowTest, ActionAreasRunTheContactsActions)
+{
+    g_pContactDb->ClearNew();
+    g_pContactDb->SetNewField(NIKENAME, "李明");
+    g_pContactDb->SetNewField(ZYUID, "12345");
+    g_pContactDb->SetNewField(MOBILE1, "13912345678");
+    g_pContactDb->SetNewField(MSN1, "li@msn.example");
+    g_pContactDb->SetNewField(QQ1, "123456");
+    g_pContactDb->SetNewField(EMAIL1, "li@mail.example");
+    ASSERT_TRUE(g_pContactDb->InsertNew(1, 1, 1));
+    const int id = ContactId("13912345678");
+    ActionRecorder recorder(*user);
+    user->SetOpeners(&recorder);
+    CDlgSendSMS* window = Open("13912345678", id);
+    const struct {
+        CPoint at;
+        std::string action; // empty: none
+    } clicks[] = {
+        {{14, 25}, "call 12345"},
+        {{43 + 14, 25 + 9}, "sms 13912345678 " + std::to_string(id)},
+        {{72 + 7, 30}, "msn li@msn.example"},
+        {{101 + 7, 30}, "qq 123456"},
+        {{130 + 7, 30}, "mail li@mail.example"},
+        {{14 + 15, 30}, ""},  // between two areas
+        {{20, 35}, ""},       // under the first
+        {{145, 30}, ""},      // right of the last
+    };
+    for (const auto& c : clicks) {
+        recorder.actions.clear();
+        window->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
+        window->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.at.x, c.at.y));
+        EXPECT_EQ(c.action.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.action}, recorder.actions)
+            << c.at.x << "," << c.at.y;
+    }
+    user->SetOpeners(nullptr);
 }
 
 TEST_F(SmsWindowTest, WaitingSmsIsTheFirstHistoryLineUnderTheContactsName)
