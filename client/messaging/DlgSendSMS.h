@@ -24,8 +24,6 @@ void UnregisterSmsWindow(const CWnd* window);
 // The SMS window of contactId raised, or a new one for recipient (number and name, as the
 // picker's rows) and contactId, shown and raised; null when it could not be made.
 CDlgSendSMS* ShowSmsWindow(const char* recipient, int contactId);
-// True while an SMS window is open: an incoming SMS is then shown there, not kept as a notice.
-inline bool IsAnySmsWindowOpen() { return !g_smsWindowMap.empty(); }
 
 // The recipient of an SMS window; leaving the map is the base's, so that no window outlives
 // its entry.

@@ -382,12 +382,26 @@ TEST_F(SmsWindowTest, OneWindowPerContactLeavesTheMapWhenClosed)
     CDlgSendSMS* none = Open("", 0);
     EXPECT_NE(first, none);
     EXPECT_EQ(2u, g_smsWindowMap.size());
-    EXPECT_TRUE(IsAnySmsWindowOpen());
     first->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SMS_CLOSE, BN_CLICKED), (LPARAM)first->GetDlgItem(IDC_SMS_CLOSE)->m_hWnd);
     EXPECT_EQ(0u, g_smsWindowMap.count(3));
     EXPECT_EQ(none, g_smsWindowMap.at(0));
     none->DestroyWindow();
-    EXPECT_FALSE(IsAnySmsWindowOpen());
+    EXPECT_TRUE(g_smsWindowMap.empty());
+}
+
+// The main window keeps an incoming SMS as a notice only while no SMS window shows it.
+TEST_F(SmsWindowTest, MainWindowKeepsAnSmsNoticeOnlyWithoutAnOpenWindow)
+{
+    g_pZyClient->Subscribe(CMD_SMS_RECEIVED, own.Handle());
+    const size_t before = user->GetNotices().Count();
+    Receive("8613912345678", "在吗x");
+    ASSERT_EQ(before + 1, user->GetNotices().Count());
+    EXPECT_TRUE(user->GetNotices().HasAny(NOTICE_SMS));
+
+    CDlgSendSMS* window = Open("");
+    Receive("8613912345678", "在吗x");
+    EXPECT_EQ(before + 1, user->GetNotices().Count());
+    EXPECT_EQ("13912345678: 在吗", window->GetHistoryText());
 }
 
 TEST_F(SmsWindowTest, MainWindowOpensOneWindowPerContactAndAnEmptyOneFromItsButton)
