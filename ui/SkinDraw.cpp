@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
+#include "BmpFile.h"
 #include "Gdi.h"
 
 void DrawTransparentBitmap(CDC* dc, LPCRECT rect, CBitmap* bitmap)
@@ -21,10 +23,63 @@ void DrawTransparentBitmap(CDC* dc, LPCRECT rect, CBitmap* bitmap)
     memory.SelectObject(old);
 }
 
+namespace {
+
+bool ReadWholeFile(LPCSTR path, std::vector<uint8_t>& bytes)
+{
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD high = 0;
+    const DWORD size = ::GetFileSize(file, &high);
+    DWORD read = 0;
+    bool whole = size != INVALID_FILE_SIZE && high == 0 && size > 0;
+    if (whole) {
+        bytes.resize(size);
+        whole = ::ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
+    }
+    ::CloseHandle(file);
+    return whole;
+}
+
+// A plain BMP made straight from the file's bytes, as the system's loader makes it; null for
+// any other file. Much cheaper than LoadImage under Wine, and the skins are loaded by the
+// dozen while the first windows are made.
+HBITMAP LoadPlainBmp(const std::vector<uint8_t>& file, bool dibSection)
+{
+    BmpLayout layout;
+    if (!ReadPlainBmp(file.data(), file.size(), layout))
+        return nullptr;
+    // The header and colours copied out: in the file they follow 14 bytes, out of alignment.
+    std::vector<DWORD> info((layout.infoSize + 3) / 4);
+    std::memcpy(info.data(), file.data() + BMP_FILE_HEADER_SIZE, layout.infoSize);
+    const BITMAPINFO* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+    const uint8_t* bits = file.data() + layout.bitsOffset;
+    if (dibSection) {
+        void* pixels = nullptr;
+        HBITMAP section = ::CreateDIBSection(nullptr, bmi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        if (section)
+            std::memcpy(pixels, bits, layout.bitsSize);
+        return section;
+    }
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBitmap(screen, &bmi->bmiHeader, CBM_INIT, bits, bmi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+} // namespace
+
 HBITMAP LoadSkinBitmapFile(LPCSTR path, bool dibSection)
 {
     if (!path || !*path)
         return nullptr;
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(path, file))
+        return nullptr;
+    if (HBITMAP plain = LoadPlainBmp(file, dibSection))
+        return plain;
     UINT flags = LR_LOADFROMFILE | (dibSection ? LR_CREATEDIBSECTION : 0);
     return static_cast<HBITMAP>(::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, flags));
 }
