@@ -42,13 +42,16 @@ BOOL CDlgLoginTip::OnInitDialog()
     SetLoginButtonSkin(m_btnReturn, LOGIN_SKIN_BUTTON);
     SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
     SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
-    m_animation.Load(g_strAppPath + "gif\\process.gif");
     return TRUE;
 }
 
 void CDlgLoginTip::ShowPlaying()
 {
     ShowWindow(SW_SHOW);
+    // Loaded on the first show, not with the window: the system's picture decoder takes its
+    // time to start, and the tip is made hidden while the login window opens.
+    if (!m_animation.IsLoaded())
+        m_animation.Load(g_strAppPath + "gif\\process.gif");
     if (m_animation.IsLoaded() && !m_animation.IsPlaying() && m_animation.IsWindowVisible())
         m_animation.Draw();
 }

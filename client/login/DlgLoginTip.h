@@ -17,8 +17,10 @@ public:
 
     // Creates the window hidden, without a parent.
     BOOL Create();
-    // Shows the tip with its animation playing; a hidden tip plays nothing.
+    // Shows the tip with its animation playing (loaded on the first show); a hidden tip plays
+    // nothing.
     void ShowPlaying();
+    const CAnimPicture& Animation() const { return m_animation; }
     // The failure display: the text, the button captioned "重新登录", the animation hidden.
     void ShowFailure(const char* text);
 

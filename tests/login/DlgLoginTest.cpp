@@ -257,6 +257,11 @@ TEST_F(LoginWindowTest, OnlyTheClearLinkClearsTheRememberedAccounts)
 
 TEST_F(LoginWindowTest, GoodLoginSetsUpTheSession)
 {
+    // The tip's animation, from the build's program folder.
+    char build[MAX_PATH];
+    ASSERT_TRUE(GetAppDir(build, sizeof build));
+    CreateDirectoryA(appPath + "gif", nullptr);
+    ASSERT_TRUE(CopyFileA(CString(build) + "gif\\process.gif", appPath + "gif\\process.gif", FALSE));
     OpenLogin();
     Type("10001", kPassword);
     login->m_nRegisterKind = ACCOUNT_MSN; // a login right after a registration
@@ -265,6 +270,7 @@ TEST_F(LoginWindowTest, GoodLoginSetsUpTheSession)
     EXPECT_FALSE(login->IsWindowVisible());
     ASSERT_NE(nullptr, login->m_pTip);
     EXPECT_TRUE(login->m_pTip->IsWindowVisible());
+    EXPECT_TRUE(login->m_pTip->Animation().IsPlaying());
     ASSERT_TRUE(PumpUntil([&] { return LoginState() == LOGIN_STATE_ONLINE; }));
 
     const std::vector<ServiceRequest> requests = service.Requests();
