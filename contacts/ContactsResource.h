@@ -92,3 +92,11 @@
 #define IDI_BOOK_DELETE 240
 #define IDI_BOOK_GROUP 241
 #define IDI_BOOK_CONTACT 242
+
+// The number picker and its row icons (in every program that links the contact windows).
+#define IDD_CHOICE_FRIEND 211
+#define IDC_CHOICE_SEARCH 1230
+#define IDC_CHOICE_LIST 1109
+#define IDC_CHOICE_CLOSE 1092
+#define IDI_PICK_PHONE 217
+#define IDI_PICK_MOBILE 218

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the client's icon files (16x16 and 32x32, 32-bit with alpha) into FOLDER: a round badge
-in the colour of its kind with a white "Z", as plain placeholder art.
+in the colour of its kind with a white "Z", as plain placeholder art; and the small pictograms
+of the number picker's rows (8x12).
 
 usage: gen_icons.py FOLDER | --list
 """
@@ -18,6 +19,40 @@ ICONS = {
     "notice.ico": (231, 76, 60),    # 226: notice
 }
 SIZES = (16, 32)
+
+# file name: the pictogram's rows, "." transparent; the resource numbers are in
+# contacts/ContactsResource.h.
+PICTOGRAM_COLOURS = {"#": (52, 78, 132), "*": (150, 208, 248), "o": (255, 255, 255)}
+PICTOGRAMS = {
+    "pickmobile.ico": [   # 218: a mobile number
+        ".######.",
+        "#......#",
+        "#.****.#",
+        "#.****.#",
+        "#.****.#",
+        "#......#",
+        "#.o.o..#",
+        "#......#",
+        "#.o.o..#",
+        "#......#",
+        "#..oo..#",
+        ".######.",
+    ],
+    "pickphone.ico": [    # 217: a fixed phone
+        "........",
+        "........",
+        ".######.",
+        "##....##",
+        "#......#",
+        "..####..",
+        ".######.",
+        "########",
+        "##o.o.##",
+        "##.o.o##",
+        "########",
+        "........",
+    ],
+}
 
 
 def badge(size, colour):
@@ -48,12 +83,18 @@ def badge(size, colour):
     return rows
 
 
+def pictogram(pattern):
+    """Rows of (r, g, b, a) of a pattern of PICTOGRAM_COLOURS characters."""
+    return [[PICTOGRAM_COLOURS[ch] + (255,) if ch in PICTOGRAM_COLOURS else (0, 0, 0, 0) for ch in line]
+            for line in pattern]
+
+
 def icon_image(rows):
     """One icon image: BITMAPINFOHEADER, colour rows bottom-up (BGRA), then the AND mask."""
-    size = len(rows)
-    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+    width, height = len(rows[0]), len(rows)
+    header = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 32, 0, 0, 0, 0, 0, 0)
     colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
-    mask_stride = ((size + 31) // 32) * 4
+    mask_stride = ((width + 31) // 32) * 4
     mask = b""
     for row in reversed(rows):
         bits = bytearray(mask_stride)
@@ -64,12 +105,13 @@ def icon_image(rows):
     return header + colour + mask
 
 
-def icon_file(colour):
-    images = [icon_image(badge(size, colour)) for size in SIZES]
+def icon_file(pictures):
+    """An .ico file of the pictures (lists of rows)."""
+    images = [icon_image(rows) for rows in pictures]
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for size, image in zip(SIZES, images):
-        data += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), offset)
+    for rows, image in zip(pictures, images):
+        data += struct.pack("<BBBBHHII", len(rows[0]), len(rows), 0, 0, 1, 32, len(image), offset)
         offset += len(image)
     return data + b"".join(images)
 
@@ -78,12 +120,15 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: gen_icons.py FOLDER | --list")
     if sys.argv[1] == "--list":
-        print(";".join(ICONS), end="")
+        print(";".join(list(ICONS) + list(PICTOGRAMS)), end="")
         return
     os.makedirs(sys.argv[1], exist_ok=True)
     for name, colour in ICONS.items():
         with open(os.path.join(sys.argv[1], name), "wb") as out:
-            out.write(icon_file(colour))
+            out.write(icon_file([badge(size, colour) for size in SIZES]))
+    for name, pattern in PICTOGRAMS.items():
+        with open(os.path.join(sys.argv[1], name), "wb") as out:
+            out.write(icon_file([pictogram(pattern)]))
 
 
 if __name__ == "__main__":
