@@ -11,6 +11,10 @@ const char CDlgChoiceFriend::WINDOW_TITLE[] = "我的通信薄";
 
 namespace {
 enum { NAME_WIDTH = 60, NUMBER_WIDTH = 80, ICON_WIDTH = 8, ICON_HEIGHT = 12, MAX_SEARCH = 1023 };
+// Where the controls sit on the skin (176 x 354 pixels), whatever the dialog font.
+const RECT CLOSE_RECT = {152, 5, 170, 21};
+const RECT SEARCH_RECT = {12, 36, 164, 56};
+const RECT LIST_RECT = {12, 62, 164, 342};
 const int ONLINE = 1;
 
 CContactDb* Book()
@@ -51,6 +55,9 @@ BOOL CDlgChoiceFriend::OnInitDialog()
     SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
     SetWindowText(WINDOW_TITLE);
     SetBackgroundBitmap(g_strAppPath + "skin\\phonebook\\phonebook.bmp");
+    m_btnClose.MoveWindow(&CLOSE_RECT);
+    m_search.MoveWindow(&SEARCH_RECT);
+    m_list.MoveWindow(&LIST_RECT);
     m_titleFont.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
     if (GetParent())

@@ -4,6 +4,28 @@ export WINEPREFIX="${WINEPREFIX:-$ZY_BUILD_DIR/wineprefix}"
 export WINEARCH=win32
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine takes the ANSI code page (936) from the locale's name but the code of Unix file names
+# from the locale itself: without a zh_CN.UTF-8 locale on the machine, the program's Chinese
+# file names cannot be found. One is built into the build folder once when the machine has none.
+zy_ensure_locale() {
+    local dir="${ZY_BUILD_DIR:?}/locale" tmp
+    if locale -a 2>/dev/null | grep -i '^zh_CN\.utf-\?8$' >/dev/null; then
+        return 0
+    fi
+    if [ ! -e "$dir/zh_CN.UTF-8/LC_CTYPE" ] && command -v localedef >/dev/null 2>&1; then
+        mkdir -p "$dir"
+        tmp=$(mktemp -d "$dir/new.XXXXXX") || return 0
+        if localedef -i zh_CN -f UTF-8 "$tmp/zh_CN.UTF-8" >/dev/null 2>&1; then
+            mv -T "$tmp/zh_CN.UTF-8" "$dir/zh_CN.UTF-8" 2>/dev/null || true
+        fi
+        rm -rf "$tmp"
+    fi
+    if [ -e "$dir/zh_CN.UTF-8/LC_CTYPE" ]; then
+        export LOCPATH="$dir"
+    fi
+    return 0
+}
+zy_ensure_locale
 export LC_ALL=zh_CN.UTF-8 2>/dev/null
 
 # Starts Xvfb on a free display when there is none; sets ZY_XVFB_PID. Xvfb picks the number

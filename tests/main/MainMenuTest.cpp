@@ -14,8 +14,11 @@
 #include "MainFrm.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
+#include "Seams.h"
 #include "SignedInSession.h"
 #include "WindowOpeners.h"
+#include "ZyCommands.h"
+#include "zycommon.h"
 
 namespace {
 
@@ -372,4 +375,57 @@ TEST_F(ContactActionTest, TreeAndCardReachTheOpenersThroughTheMainWindow)
     EXPECT_TRUE(ContactWindowsHost()->CheckAccount(ACCOUNT_QQ, "12345", error));
     EXPECT_FALSE(ContactWindowsHost()->CheckAccount(ACCOUNT_EMAIL, "no address", error));
     EXPECT_FALSE(error.IsEmpty());
+}
+
+namespace {
+// Every ShellExecute of the program, recorded instead of run.
+struct ShellRecorder {
+    std::vector<std::string> files;
+    ZySeamScope<ZyShellExecuteSeam> scope{ZyShellExecuteHook(),
+                                          [this](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
+                                              files.push_back(file ? file : "");
+                                              return (HINSTANCE)33;
+                                          }};
+};
+} // namespace
+
+TEST_F(ContactActionTest, ProgramOpenersGiveTheShellOnlyCheckedTargets)
+{
+    ShellRecorder shell;
+    CWindowOpeners real(*user);
+    EXPECT_TRUE(real.OpenMail("zs@example.com"));
+    EXPECT_FALSE(real.OpenMail("zs@example.com?attach=C:\\boot.ini"));
+    EXPECT_FALSE(real.OpenMail("\" /c calc"));
+    real.OpenLicence();
+    // The licence is taken from the program folder whatever the current folder is.
+    EXPECT_EQ((std::vector<std::string>{"mailto:zs@example.com", std::string(session.AppPath()) + "软件许可协议.txt"}),
+              shell.files);
+}
+
+TEST(Licence, TheProgramFolderHoldsItsText)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(GetAppDir(folder, sizeof folder));
+    HANDLE file = ::CreateFileA(LicenceFilePath(folder), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << "no licence in " << folder;
+    char text[64] = "";
+    DWORD read = 0;
+    ::ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    ::CloseHandle(file);
+    EXPECT_EQ(0, std::string(text, read).find("ZY2005 软件许可协议"));  // GBK, as the program writes it
+}
+
+TEST_F(ContactActionTest, UpgradeCheckAsksTheServiceForThisVersion)
+{
+    ASSERT_TRUE(session.SignIn()) << session.Error();
+    CTestService& service = session.Service();
+    const size_t before = service.Count(CMD_CHECK_VERSION);
+    CWindowOpeners(*user).CheckForUpgrade();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return service.Count(CMD_CHECK_VERSION) > before; }, 5000));
+    for (const ServiceRequest& request : service.Requests()) {
+        if (request.command != CMD_CHECK_VERSION)
+            continue;
+        EXPECT_EQ("0", request.fields.at("type"));
+        EXPECT_EQ("1.0.9", request.fields.at("clientver"));
+    }
 }
