@@ -4,13 +4,16 @@ points at the named function or vtable, and nothing else is exported; the NAMED 
 Zylib.dll 1070 and 1071) also carry their names, and no other export has one.
 
 usage: check_exports.py OBJDUMP NM CXXFILT DLL ORDINAL_LIST [NAMED...]"""
+import os
 import re
 import subprocess
 import sys
 
 
 def run(*args, stdin=None):
-    return subprocess.run(args, input=stdin, capture_output=True, text=True, check=True).stdout
+    """The tool's output, in the untranslated words this script reads."""
+    env = dict(os.environ, LC_ALL="C")
+    return subprocess.run(args, input=stdin, capture_output=True, text=True, check=True, env=env).stdout
 
 
 def main():
