@@ -11,10 +11,12 @@
 #include "DlgGroupName.h"
 #include "DlgLogin.h"
 #include "DlgMsgDispatch.h"
+#include "DlgPhone.h"
 #include "DlgZYChatSend.h"
 #include "FpmMenu.h"
 #include "LoginSession.h"
 #include "MainFrm.h"
+#include "MainMenu.h"
 #include "MenuXP.h"
 #include "ProtocolEvents.h"
 #include "Seams.h"
@@ -130,6 +132,9 @@ CDlgUser::~CDlgUser()
     if (ContactWindowsHost() == this)
         SetContactWindowsHost(nullptr);
     delete m_pMsgDispatch;
+    if (m_pDlgPhone && m_pDlgPhone->GetSafeHwnd())
+        m_pDlgPhone->DestroyWindow();
+    delete m_pDlgPhone;
 }
 
 BOOL CDlgUser::Create() { return CDialog::Create(IDD_USER, CWnd::GetDesktopWindow()); }
@@ -155,6 +160,7 @@ BOOL CDlgUser::OnInitDialog()
     AddToolTips();
     m_pMsgDispatch = new CDlgMsgDispatch(*this);
     m_pMsgDispatch->Create();
+    GetPhone();
     SetContactWindowsHost(this);
 
     if (CContactDb* book = GetSession().m_pContactDb) {
@@ -528,8 +534,32 @@ void CDlgUser::StartBlink(int contactId, int slot) { m_tree.StartBlink(contactId
 
 void CDlgUser::StopBlink(int contactId, int slot) { m_tree.StopBlink(contactId, slot); }
 
-// The phone window arrives with its issue; until then call signals go unanswered.
-void CDlgUser::OnPhoneSignal(unsigned __int64, int, const CString&) {}
+void CDlgUser::OnPhoneSignal(unsigned __int64 uid, int subtype, const CString& text)
+{
+    if (CDlgPhone* phone = GetPhone())
+        phone->OnSignal(uid, subtype, text);
+}
+
+CDlgPhone* CDlgUser::GetPhone()
+{
+    if (!m_pDlgPhone) {
+        m_pDlgPhone = new CDlgPhone(&m_notices);
+        if (!m_pDlgPhone->Create(IDD_PHONE, nullptr)) {
+            delete m_pDlgPhone;
+            m_pDlgPhone = nullptr;
+        }
+    }
+    return m_pDlgPhone;
+}
+
+void CDlgUser::ShowPhone()
+{
+    if (CDlgPhone* phone = GetPhone()) {
+        phone->ShowWindow(SW_SHOWNORMAL);
+        phone->BringWindowToTop();
+        phone->SetForegroundWindow();
+    }
+}
 
 bool CDlgUser::SendStatus(unsigned char status)
 {
@@ -603,8 +633,11 @@ void CDlgUser::OnBtnClose() { ShowWindow(SW_HIDE); }
 
 void CDlgUser::OnBtnMinimize() { ShowWindow(SW_MINIMIZE); }
 
-// The phone window arrives with its issue; until then the button only asks for a login.
-void CDlgUser::OnBtnPhone() { NeedsLogin(); }
+void CDlgUser::OnBtnPhone()
+{
+    if (NeedsLogin())
+        ShowPhone();
+}
 
 void CDlgUser::OnBtnSms()
 {
@@ -616,8 +649,11 @@ void CDlgUser::OnBtnImport() { m_openers->OpenImportWizard(); }
 
 void CDlgUser::OnBtnBookManager() { m_openers->OpenBookManager(); }
 
-// The customer-service call goes through the phone window, which arrives with its issue.
-void CDlgUser::OnBtnService() { NeedsLogin(); }
+void CDlgUser::OnBtnService()
+{
+    if (NeedsLogin())
+        m_openers->CallUser(SERVICE_UID);
+}
 
 void CDlgUser::OnBtnAddContact() { m_openers->OpenAddContact(); }
 

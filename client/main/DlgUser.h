@@ -23,6 +23,7 @@
 extern const char USER_WINDOW_TITLE[];
 
 class CDlgMsgDispatch;
+class CDlgPhone;
 class CDbRecordset;
 class CKeyValueRecord;
 namespace zylib {
@@ -121,6 +122,9 @@ public:
     CBookSync& GetBookSync() { return m_bookSync; }
     // The hidden router of user-to-user messages, made at the window's initialisation.
     CDlgMsgDispatch* GetMsgDispatch() const { return m_pMsgDispatch; }
+    // The phone window, made hidden at the first need; ShowPhone shows and raises it.
+    CDlgPhone* GetPhone();
+    void ShowPhone();
 
     // Presence (see CClientSession): both redraw the window.
     bool SendStatus(unsigned char status);
@@ -223,6 +227,7 @@ protected:
     void InsertFriend(zylib::CRespond& answer, bool card);
 
     CDlgMsgDispatch* m_pMsgDispatch = nullptr;
+    CDlgPhone* m_pDlgPhone = nullptr;
     CNoticeList m_notices;
     CNoticeBlink m_noticeBlink;
     CBookSync m_bookSync;

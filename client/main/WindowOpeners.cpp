@@ -7,6 +7,7 @@
 #include "ContactDlgBase.h"
 #include "ContactsResource.h"
 #include "DlgAddContactPerson.h"
+#include "DlgPhone.h"
 #include "DlgSendSMS.h"
 #include "DlgUser.h"
 #include "DlgZYChatSend.h"
@@ -121,8 +122,12 @@ void CWindowOpeners::OpenLicence()
 // The about box arrives with the service's pages.
 void CWindowOpeners::OpenAbout() {}
 
-// The phone window arrives with its issue.
-void CWindowOpeners::CallUser(unsigned __int64) {}
+void CWindowOpeners::CallUser(unsigned __int64 uid)
+{
+    m_owner.ShowPhone();
+    if (CDlgPhone* phone = m_owner.GetPhone())
+        phone->CallUser(uid);
+}
 
 void CWindowOpeners::OpenSmsWindow(const char* recipient, int contactId) { ShowSmsWindow(recipient, contactId); }
 
