@@ -543,6 +543,8 @@ def main_window_art():
         for state, suffix in (("normal", "n"), ("hover", "h"), ("down", "d")):
             art["main/%s-%s.bmp" % (name, suffix)] = lambda w=w, h=h, k=kind, s=state: main_button(w, h, k, s)
     art["main/message-n.bmp"] = lambda: main_button(18, 18, "message", "normal")
+    # The notice button's other blink phase: lit, as a hovered button.
+    art["main/message-h.bmp"] = lambda: main_button(18, 18, "message", "hover")
     art["main/title.bmp"] = main_title
     art["main/mail.bmp"] = main_mail
     art["main/abc.bmp"] = main_search

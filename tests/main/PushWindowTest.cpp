@@ -19,6 +19,7 @@
 #include "MainFrm.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
+#include "NoticeBlink.h"
 #include "Request.h"
 #include "SoundTable.h"
 #include "ServiceClient.h"
@@ -181,6 +182,15 @@ protected:
 };
 
 } // namespace
+
+// A missing image leaves the button's bitmap as it was, so the button would not blink.
+TEST(NoticeButtonSkin, BothBlinkImagesAreInTheSkin)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(GetAppDir(folder, sizeof folder));
+    for (const char* image : {CNoticeBlink::NORMAL_IMAGE, CNoticeBlink::HIGHLIGHT_IMAGE})
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((std::string(folder) + "skin\\" + image).c_str())) << image;
+}
 
 TEST_F(PushWindowTest, AFriendsPresenceOnAnotherClientReachesTheAddressBook)
 {
