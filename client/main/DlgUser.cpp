@@ -169,7 +169,7 @@ BOOL CDlgUser::OnInitDialog()
     }
     SetTimer(IDT_AUTO_RELOGIN, AUTO_RELOGIN_MS);
     SubscribePushes();
-    m_bookSync.SetOnBookReplaced([this] { RefreshContacts(); });
+    m_bookSync.SetOnBookReplaced([this] { OnBookReplaced(); });
     SetTimer(IDT_BOOK_SYNC, BOOK_SYNC_MS);
     SetTimer(IDT_NOTICE_BLINK, NOTICE_BLINK_MS);
     m_search.SetWindowText(SEARCH_PLACEHOLDER);

@@ -220,6 +220,9 @@ protected:
     LRESULT OnBookTransfer(zylib::CRespond& answer);
     LRESULT OnIncomingSms(zylib::CRespond& answer);
     LRESULT OnBookCommitted(zylib::CRespond& answer);
+    // A downloaded book is in place: the tree reloads, and the friends' presence is asked for
+    // again, since the answer after the login found none of the new contacts.
+    void OnBookReplaced();
     // The subscriptions of the window's commands, made once.
     void SubscribePushes();
     // A new contact from a CMD_ADD_FRIEND_RESULT push: the basic fields, and with card the

@@ -18,6 +18,7 @@
 #include "MainFrm.h"
 #include "PushNotices.h"
 #include "PushRules.h"
+#include "Request.h"
 #include "Respond.h"
 #include "Seams.h"
 #include "SkinPath.h"
@@ -251,6 +252,15 @@ void CDlgUser::NoticeBlinkTick()
     button->SetBitmaps(image, image, image, nullptr);
     if (step.redraw)
         button->RedrawWindow();
+}
+
+void CDlgUser::OnBookReplaced()
+{
+    RefreshContacts();
+    CRequest states;
+    CZyClient* client = GetSession().m_pZyClient;
+    if (client && BuildFriendStatesRequest(states, g_ownProfile.uid))
+        client->Send(states, 0);
 }
 
 void CDlgUser::BookSyncTick()

@@ -429,8 +429,11 @@ protected:
 };
 
 // The service seeds the account's book with its friend in "我的好友"; the fresh folder has none.
-TEST_F(FreshSignInTest, AFreshSignInDownloadsTheSeededBookIntoTheTree)
+// The friend is online before the sign-in: the presence after the login finds no contact yet,
+// the one asked for after the download does.
+TEST_F(FreshSignInTest, AFreshSignInDownloadsTheSeededBookIntoTheTreeWithItsPresence)
 {
+    Other(kFriend, "friend1");
     SignInByWindow();
     ASSERT_TRUE(PumpMessagesUntil([&] { return Online(); }, 10000));
     ASSERT_TRUE(PumpMessagesUntil([&] { return ContactField(kFriend, NIKENAME) == "好友甲"; }, 20000));
@@ -442,4 +445,5 @@ TEST_F(FreshSignInTest, AFreshSignInDownloadsTheSeededBookIntoTheTree)
         for (int item = 0; item < tree.GetItemCount(group); ++item)
             shown |= tree.GetItemText(group, item).Find("好友甲") >= 0;
     EXPECT_TRUE(shown) << "the tree reloaded the downloaded book";
+    EXPECT_TRUE(PumpMessagesUntil([&] { return ContactField(kFriend, ZYSTATUS) == "1"; }));
 }
