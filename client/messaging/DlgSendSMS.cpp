@@ -7,6 +7,8 @@
 #include "BookColumns.h"
 #include "ContactDb.h"
 #include "ContactRules.h"
+#include "ContactsResource.h"
+#include "DlgChoiceFriend.h"
 #include "DlgLoginTip.h"
 #include "DlgUser.h"
 #include "MainFrm.h"
@@ -104,11 +106,15 @@ BEGIN_MESSAGE_MAP(CDlgSendSMS, CSmsDlgBase)
         ON_PROTOCOL_EVENT(CMD_SMS_RECEIVED, OnIncomingSms)
         ON_PROTOCOL_EVENT(CMD_SMS_REPORT, OnDeliveryReport)
     END_PROTOCOL_EVENTS()
+    ON_MESSAGE(WM_FRIEND_PICKED, OnFriendPicked)
     ON_BN_CLICKED(IDC_SMS_SEND, OnBtnSend)
+    ON_BN_CLICKED(IDC_SMS_RECIPIENT_BUTTON, OnTogglePanel)
+    ON_BN_CLICKED(IDC_SMS_PICKER, OnTogglePanel)
     ON_BN_CLICKED_FN(IDC_SMS_MINIMIZE, OnMinimizeButton)
     ON_BN_CLICKED(IDC_SMS_CLOSE, OnCloseButton)
     ON_EN_KILLFOCUS(IDC_SMS_RECIPIENT, OnRecipientKillFocus)
     ON_WM_LBUTTONDOWN()
+    ON_WM_MOVE()
     ON_WM_CTLCOLOR()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -118,6 +124,8 @@ CDlgSendSMS::CDlgSendSMS(CWnd* parent) : CSmsDlgBase(IDD_SEND_SMS, parent)
     m_brushHistory.CreateSolidBrush(kHistoryColour);
     g_wordFilter.Load(g_strAppPath + "Invalid.txt");
 }
+
+CDlgSendSMS::~CDlgSendSMS() { delete m_pPicker; }
 
 void CDlgSendSMS::SetRecipient(const char* recipient, int contactId)
 {
@@ -182,6 +190,8 @@ BOOL CDlgSendSMS::OnInitDialog()
 
 void CDlgSendSMS::OnDestroy()
 {
+    if (m_pPicker)
+        m_pPicker->DestroyWindow();
     // A later window may get this handle: it must not receive this window's events.
     if (g_pZyClient)
         for (int command : kSubscribed)
@@ -296,6 +306,13 @@ LRESULT CDlgSendSMS::OnIncomingSms(zylib::CRespond& push)
     return 0;
 }
 
+LRESULT CDlgSendSMS::OnFriendPicked(WPARAM text, LPARAM)
+{
+    SetRecipient(reinterpret_cast<const char*>(text), m_nContactId);
+    UpdateRecipientLabel();
+    return 0;
+}
+
 void CDlgSendSMS::ReadRecipientEdit()
 {
     CString text;
@@ -349,6 +366,29 @@ void CDlgSendSMS::SetStatusText(const char* text)
     status->SetWindowText(text);
     status->ShowWindow(SW_SHOW);
     Invalidate();
+}
+
+void CDlgSendSMS::OnTogglePanel()
+{
+    if (m_pPicker) {
+        m_pPicker->Toggle();
+        return;
+    }
+    m_pPicker = new CDlgChoiceFriend;
+    m_pPicker->m_nMode = PICK_MOBILES;
+    if (!m_pPicker->Create(IDD_CHOICE_FRIEND, this)) {
+        delete m_pPicker;
+        m_pPicker = nullptr;
+        return;
+    }
+    m_pPicker->ShowWindow(SW_SHOW);
+}
+
+void CDlgSendSMS::OnMove(int, int)
+{
+    Default();
+    if (m_pPicker && m_pPicker->IsWindowVisible())
+        m_pPicker->FollowOwner();
 }
 
 void CDlgSendSMS::OnLButtonDown(UINT, CPoint point)

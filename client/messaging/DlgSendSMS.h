@@ -15,6 +15,7 @@
 #include "SkinButton.h"
 #include "SkinComboBox.h"
 
+class CDlgChoiceFriend;
 class CDlgSendSMS;
 
 // The open SMS windows by contact id; the windows are not owned.
@@ -53,6 +54,8 @@ public:
 
     // Reads the forbidden words of the program folder's "Invalid.txt".
     explicit CDlgSendSMS(CWnd* parent = nullptr);
+    // Deletes the picker panel.
+    ~CDlgSendSMS() override;
 
     // Before Create: the recipient text (number and name, as the picker's rows) and the contact.
     void SetRecipient(const char* recipient, int contactId);
@@ -61,9 +64,13 @@ public:
     BOOL Create();
 
     const CString& GetHistoryText() const { return m_strHistory; }
+    CDlgChoiceFriend* GetPicker() const { return m_pPicker; }
 
     // The send button and Ctrl+Enter.
     void OnBtnSend();
+    // The recipient button and the picker button: the mobiles' picker made and shown, or
+    // shown and hidden.
+    void OnTogglePanel();
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // The nickname of the first contact that holds number as a mobile or home phone (case
@@ -82,9 +89,12 @@ protected:
     LRESULT OnQuotaResult(zylib::CRespond& answer);
     LRESULT OnIncomingSms(zylib::CRespond& push);
     LRESULT OnDeliveryReport(zylib::CRespond& push);
+    // WM_FRIEND_PICKED: wParam the row's text (valid during the call), lParam click or double click.
+    LRESULT OnFriendPicked(WPARAM text, LPARAM kind);
     void OnRecipientKillFocus();
     void UpdateRecipientLabel();
     void OnLButtonDown(UINT flags, CPoint point);
+    void OnMove(int x, int y);
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
 
 private:
@@ -104,4 +114,5 @@ private:
     CSkinComboBox m_cbSignature;
     CAnimPicture m_animation;
     CBrush m_brushHistory;
+    CDlgChoiceFriend* m_pPicker = nullptr;
 };

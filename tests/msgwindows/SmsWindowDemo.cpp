@@ -1,5 +1,5 @@
 // Shows the SMS window for a look (screenshots): a sent SMS, the demo mobile's reply through
-// the local service, a text being written. Closes itself after a while (seconds as the first
+// the local service, a text being written and the mobiles' picker docked at its right. Closes itself after a while (seconds as the first
 // argument, 30 by default).
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +8,8 @@
 #include "BookColumns.h"
 #include "ContactDb.h"
 #include "DlgSendSMS.h"
+#include "DlgUser.h"
+#include "MainFrm.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "SignedInSession.h"
@@ -39,6 +41,15 @@ int main(int argc, char** argv)
     if (!session.Start() || !session.SignIn())
         return 1;
     MessageBoxRecorder boxes;
+    // The main window hosts the contact windows: the picker reads the book through it.
+    auto* frame = new CMainFrame;
+    g_demoApp.m_pMainWnd = frame;
+    frame->m_pDlgUser = new CDlgUser;
+    frame->m_pDlgUser->Create();
+    // The picker's skin is read from the program folder, a fresh one here.
+    CreateDirectoryA(session.AppPath() + "skin", nullptr);
+    CreateDirectoryA(session.AppPath() + "skin\\phonebook", nullptr);
+    CopyFileA(g_strSkinPath + "phonebook\\phonebook.bmp", session.AppPath() + "skin\\phonebook\\phonebook.bmp", FALSE);
     std::ofstream(std::string(session.AppPath()) + "Invalid.txt") << "xyz\n";
     const int contact = AddContact("小王", SERVICE_DEMO_MOBILE);
     AddContact("李明", "13912345678");
@@ -52,7 +63,13 @@ int main(int argc, char** argv)
     window->OnBtnSend();
     PumpMessagesUntil([&] { return window->GetHistoryText().Find("\r\n") >= 0; }, 5000);
     window->SetDlgItemText(IDC_SMS_TEXT, "好的，我带上资料。");
+    window->OnTogglePanel();
     PumpMessagesFor(seconds * 1000);
     window->DestroyWindow();
+    frame->m_pDlgUser->DestroyWindow();
+    delete frame->m_pDlgUser;
+    frame->m_pDlgUser = nullptr;
+    g_demoApp.m_pMainWnd = nullptr;
+    delete frame;
     return 0;
 }

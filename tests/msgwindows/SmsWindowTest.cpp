@@ -10,6 +10,7 @@
 #include "BookColumns.h"
 #include "ContactDb.h"
 #include "ContactRules.h"
+#include "DlgChoiceFriend.h"
 #include "DlgSendSMS.h"
 #include "DlgUser.h"
 #include "MainFrm.h"
@@ -349,6 +350,53 @@ TEST_F(SmsWindowTest, RecipientNameIsLookedUpWhenTheEditLosesTheFocus)
         EXPECT_EQ(c.shown, Item(window, IDC_SMS_RECIPIENT)) << c.typed;
     }
     EXPECT_EQ("", CDlgSendSMS::LookupNameByPhone(""));
+}
+
+TEST_F(SmsWindowTest, PickerDocksAtTheRightEdgeTogglesFollowsAndPicksTheRecipient)
+{
+    AddContact("甲", MOBILE1, "13800000011");
+    CDlgSendSMS* window = Open("");
+    EXPECT_EQ(nullptr, window->GetPicker());
+    auto click = [&](int id) {
+        window->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)window->GetDlgItem(id)->m_hWnd);
+    };
+    auto docked = [&] {
+        CRect owner, panel;
+        window->GetWindowRect(&owner);
+        window->GetPicker()->GetWindowRect(&panel);
+        return panel.left == owner.right && panel.top == owner.top;
+    };
+    click(IDC_SMS_PICKER);
+    CDlgChoiceFriend* picker = window->GetPicker();
+    ASSERT_NE(nullptr, picker);
+    EXPECT_TRUE(picker->IsWindowVisible());
+    EXPECT_TRUE(docked());
+    ASSERT_EQ(1u, picker->GetRows().size()); // mobiles
+    CRect size;
+    picker->GetWindowRect(&size);
+
+    click(IDC_SMS_RECIPIENT_BUTTON);
+    EXPECT_FALSE(picker->IsWindowVisible());
+    window->SetWindowPos(nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    click(IDC_SMS_PICKER);
+    EXPECT_EQ(picker, window->GetPicker());
+    EXPECT_TRUE(picker->IsWindowVisible());
+    EXPECT_TRUE(docked());
+    window->SetWindowPos(nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(docked()); // moves along
+    CRect moved;
+    picker->GetWindowRect(&moved);
+    EXPECT_EQ(size.Size(), moved.Size());
+
+    for (LPARAM kind : {0, 1}) {
+        window->SetDlgItemText(IDC_SMS_RECIPIENT, "");
+        window->SendMessage(WM_FRIEND_PICKED, (WPARAM) "13800000011(甲)", kind);
+        EXPECT_EQ("13800000011(甲)", Item(window, IDC_SMS_RECIPIENT)) << kind;
+        EXPECT_EQ("13800000011", window->GetRecipientNumber());
+        EXPECT_EQ("甲", window->GetRecipientName());
+    }
+    window->SendMessage(WM_FRIEND_PICKED, (WPARAM) "13800000011", 0); // a row without a name
+    EXPECT_EQ("13800000011(甲)", Item(window, IDC_SMS_RECIPIENT));
 }
 
 TEST_F(SmsWindowTest, CtrlEnterSendsAndEnterAloneDoesNot)
