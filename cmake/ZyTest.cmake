@@ -10,7 +10,8 @@ enable_testing()
 # Test programs that show no window. All others take the desktop's foreground in turn: a window that
 # one of them shows takes the focus from another's and closes its open menu.
 set(ZY_WINDOWLESS_TESTS string_tests sqlite_tests zycommon_tests zylib_tests zylib_dll_tests zyclient_tests
-    service_tests commbook_tests gateway_tests download_tests transfer_tests voice_tests pop3_tests softphone_tests)
+    service_tests commbook_tests gateway_tests download_tests transfer_tests voice_tests pop3_tests softphone_tests
+    mail_checker_tests)
 
 function(zy_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})

@@ -14,6 +14,7 @@
 #include "DlgPhone.h"
 #include "DlgZYChatSend.h"
 #include "FpmMenu.h"
+#include "KeyValueRecord.h"
 #include "LoginSession.h"
 #include "MainFrm.h"
 #include "MainMenu.h"
@@ -129,6 +130,7 @@ CDlgUser::CDlgUser()
 
 CDlgUser::~CDlgUser()
 {
+    m_mailChecker.Stop();
     if (ContactWindowsHost() == this)
         SetContactWindowsHost(nullptr);
     delete m_pMsgDispatch;
@@ -402,8 +404,11 @@ void CDlgUser::OnNcMouseMove(UINT hitTest, CPoint point)
 void CDlgUser::OnNcLButtonDown(UINT hitTest, CPoint point)
 {
     const CPoint p = ClientPoint(point);
-    if (m_rcMailText.PtInRect(p) && !NeedsLogin())
-        return;
+    if (m_rcMailText.PtInRect(p)) {
+        if (!NeedsLogin())
+            return;
+        m_openers->OpenBoundMailbox();
+    }
     if (m_rcPhoto.PtInRect(p))
         m_openers->OpenPersonalSettings();
     Default();
@@ -422,6 +427,7 @@ void CDlgUser::SetMailState(int state)
 {
     static const char* const texts[] = {"您未捆绑邮箱", "您有0封新邮件", "连接邮箱服务器失败"};
     m_strMailText = state >= MAIL_STATE_NONE && state <= MAIL_STATE_FAILED ? texts[state] : "";
+    m_mailBound = state != MAIL_STATE_NONE;
     char number[32];
     std::snprintf(number, sizeof number, "(%llu)", (unsigned long long)g_ownProfile.uid);
     SetDlgItemText(IDC_USER_NICKNAME, g_ownProfile.nikename);
@@ -435,13 +441,22 @@ LRESULT CDlgUser::OnNewMail(WPARAM count, LPARAM)
     char text[64];
     std::snprintf(text, sizeof text, "您有%d封新邮件", (int)count);
     m_strMailText = text;
+    m_mailBound = true;
     SetDlgItemText(IDC_USER_MAIL_TEXT, m_strMailText);
     RedrawAll();
     return 0;
 }
 
-// The mailbox checker arrives with its issue; until then no mailbox is checked.
-bool CDlgUser::StartMailCheck(const CKeyValueRecord&, const char*, const char*, int) { return false; }
+bool CDlgUser::StartMailCheck(const CKeyValueRecord& server, const char* address, const char* password, int interval)
+{
+    if (!address || !*address)
+        return false;
+    m_mailChecker.SetNotifyWnd(m_hWnd);
+    m_mailChecker.Stop();
+    m_mailChecker.Configure(GetSession().m_pContactDb, address, password, &server.Entries());
+    m_mailChecker.SetInterval(interval);
+    return m_mailChecker.Start();
+}
 
 void CDlgUser::RefreshContacts()
 {

@@ -9,6 +9,7 @@
 #include "ContactTree.h"
 #include "ContactTreeHost.h"
 #include "ContactWindowsHost.h"
+#include "MailChecker.h"
 #include "MainLayout.h"
 #include "MainMenu.h"
 #include "MsgDispatchHost.h"
@@ -32,9 +33,6 @@ class CRespond;
 
 // States of the mail text.
 enum { MAIL_STATE_NONE = 0, MAIL_STATE_CHECKING = 1, MAIL_STATE_FAILED = 2 };
-
-// The mailbox checker posts the number of new mails (wParam).
-#define WM_NEW_MAIL (WM_USER + 120)
 
 // Timers of the main window.
 enum { IDT_BOOK_SYNC = 100, IDT_AUTO_RELOGIN = 101, IDT_NOTICE_BLINK = 900, AUTO_RELOGIN_MS = 10000 };
@@ -68,8 +66,14 @@ public:
     // The mail text for state (MAIL_STATE_*); the hidden name and number statics follow the profile.
     void SetMailState(int state);
     const CString& GetMailText() const { return m_strMailText; }
-    // Starts the bound mailbox's checker; false when none is started.
+    // Starts the bound mailbox's checker (stopping a running one); false when none is started.
     bool StartMailCheck(const CKeyValueRecord& server, const char* address, const char* password, int interval);
+    void StopMailCheck() { m_mailChecker.Stop(); }
+    // True while the mail text shows a bound mailbox (any state but MAIL_STATE_NONE).
+    bool IsMailboxBound() const { return m_mailBound; }
+    // The bound mailbox's web mail (CMailChecker::OpenWebMail).
+    int OpenWebMail() { return m_mailChecker.OpenWebMail(); }
+    const CMailChecker& GetMailChecker() const { return m_mailChecker; }
     // Registers the tree with the store for presence notices and reloads it; from another
     // thread the reload is posted to the window's thread.
     void RefreshContacts() override;
@@ -241,6 +245,8 @@ protected:
     CToolTipCtrl m_tooltip;
     CRect m_rcPhoto, m_rcTitle, m_rcMailIcon, m_rcMailText, m_rcSearch;
     CString m_strMailText;
+    bool m_mailBound = false;
+    CMailChecker m_mailChecker;
     CFont m_nameFont;
     CBrush m_titleBrush;
 };

@@ -58,7 +58,11 @@ void CWindowOpeners::ShowVipOffer() { ZyMessageBox(m_owner.m_hWnd, VIP_OFFER_TEX
 // The binding windows arrive with the bound mailbox.
 void CWindowOpeners::OpenBindMobile() {}
 
-void CWindowOpeners::OpenBoundMailbox() {}
+void CWindowOpeners::OpenBoundMailbox()
+{
+    if (m_owner.IsMailboxBound())
+        m_owner.OpenWebMail();
+}
 
 void CWindowOpeners::OpenAddContact()
 {
