@@ -183,6 +183,14 @@ protected:
 
 } // namespace
 
+TEST(NoticeWindowTitle, TheTimeHasNoLeadingZeros)
+{
+    SYSTEMTIME nineOhFive = {};
+    nineOhFive.wYear = 2026, nineOhFive.wMonth = 1, nineOhFive.wDay = 2, nineOhFive.wHour = 9, nineOhFive.wMinute = 5,
+    nineOhFive.wSecond = 7;
+    EXPECT_EQ("系统通知(2026-1-2,9:5:7)", std::string(CDlgSysMsg::TitleText(nineOhFive)));
+}
+
 // A missing image leaves the button's bitmap as it was, so the button would not blink.
 TEST(NoticeButtonSkin, BothBlinkImagesAreInTheSkin)
 {
@@ -316,6 +324,13 @@ TEST_F(PushWindowTest, ServiceNoticesQueueOrOpenTheirWindowAndSmsWaitsUnlessItsW
     EXPECT_NE(std::string::npos, text.find("\r\n10002(2026-12-19 09:00): 系统将于今晚维护\r\n")) << text;
     EXPECT_EQ("确定", WindowText(GetDlgItem(NoticeWindows()[0], IDC_SYS_MSG_AGREE)));
     EXPECT_EQ(0u, Notices()) << "system notices are not queued";
+    const size_t requests = service.Requests().size();
+    SendMessageA(NoticeWindows()[0], WM_COMMAND, MAKEWPARAM(IDC_SYS_MSG_AGREE, BN_CLICKED),
+                 (LPARAM)GetDlgItem(NoticeWindows()[0], IDC_SYS_MSG_AGREE));
+    EXPECT_TRUE(NoticeWindows().empty()) << "确定 closes a system notice";
+    PumpMessagesFor(200);
+    for (size_t i = requests; i < service.Requests().size(); ++i)
+        EXPECT_EQ(CMD_KEEPALIVE, service.Requests()[i].command) << "the window sends nothing";
 
     HWND sms = CreateWindowExA(0, "STATIC", "手机通信", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     Push(CMD_SMS_RECEIVED, {{"phonenum", "13912345678"}, {"msg", "再见了"}});
