@@ -148,3 +148,15 @@
 #define IDC_PHONE_HANG_UP 1059
 #define IDC_PHONE_CLOSE 1092
 #define IDC_PHONE_MINIMIZE 1093
+
+// Registration wizard, photo upload and about box (the service's web pages).
+#define IDD_REG_WEB 243
+#define IDC_REG_WEB_CLOSE 1092
+#define IDC_REG_WEB_MINIMIZE 1093
+#define IDC_REG_WEB_AREA 1257
+#define IDC_REG_WEB_VIEW 1506
+#define IDD_UP_PICTURE 215
+#define IDC_UP_PICTURE_BROWSER 1000
+#define IDD_ZY_ABOUT 233
+#define IDC_ABOUT_CLOSE 1092
+#define IDC_ABOUT_LINK 1258

@@ -119,3 +119,18 @@ HBRUSH SkinDlgCtlColor(CWnd* dialog, CDC* dc, CWnd*, UINT kind)
     }
     return brush;
 }
+
+void PlaceTopRightButtons(CWnd* dialog, std::initializer_list<CWnd*> rightToLeft)
+{
+    enum { EDGE = 4, GAP = 2 };
+    CRect client;
+    dialog->GetClientRect(&client);
+    int right = client.right - EDGE;
+    for (CWnd* button : rightToLeft) {
+        CRect r;
+        button->GetWindowRect(&r);
+        right -= r.Width();
+        button->MoveWindow(right, EDGE, r.Width(), r.Height());
+        right -= GAP;
+    }
+}

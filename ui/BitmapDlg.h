@@ -2,6 +2,8 @@
 // bitmap's magenta pixels and dragged by a band along its top edge. Also the handler bodies
 // that many message maps share.
 #pragma once
+#include <initializer_list>
+
 #include "Dialog.h"
 
 // Height of the drag band along the top edge, and the width left free at its right end for
@@ -52,3 +54,6 @@ bool IsCtrlEnter(const MSG* msg);
 // The skinned dialogs' WM_CTLCOLOR: static texts, buttons and the dialog itself show the skin
 // behind them; edits, list boxes and scroll bars keep their default brush.
 HBRUSH SkinDlgCtlColor(CWnd* dialog, CDC* dc, CWnd* control, UINT kind);
+// Puts buttons (right to left) along the top right corner of the dialog's client area, for
+// templates whose dialog units reach past the background's pixels.
+void PlaceTopRightButtons(CWnd* dialog, std::initializer_list<CWnd*> rightToLeft);

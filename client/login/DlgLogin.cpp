@@ -5,6 +5,7 @@
 #include "AccountFormat.h"
 #include "ClientSession.h"
 #include "DlgLoginTip.h"
+#include "DlgRegWeb.h"
 #include "DlgUser.h"
 #include "GraphButtonEx.h"
 #include "LoginInput.h"
@@ -20,6 +21,7 @@
 #include "SoundTable.h"
 #include "TrayIcon.h"
 #include "UiResource.h"
+#include "WebPages.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
 #include "ZyErrors.h"
@@ -29,9 +31,6 @@ const char LOGIN_WINDOW_TITLE[] = "用户登陆";
 
 namespace {
 const char NOTE_CAPTION[] = "ZY2005提醒您";
-const char PASSWORD_RECOVERY_PAGE[] = "myzy/servlet/myzy/template/appeal%2CGetPass1.htm";
-const char REGISTRATION_TITLE[] = "注册向导";
-const char REGISTRATION_PAGE[] = "myzy/servlet/myzy/template/reg%2CRegUser.htm";
 // Where the tip and the main window are placed, from the right edge of the screen.
 const int TIP_RIGHT_OFFSET = 190, TIP_TOP = 100;
 const int USER_RIGHT_OFFSET = 217, USER_TOP = 100, USER_WIDTH = 207, USER_HEIGHT = 619;
@@ -141,7 +140,7 @@ BOOL CDlgLogin::OnInitDialog()
             g_pZyClient->Subscribe(command, m_hWnd);
 
     InstallDefaultSounds(g_pGlobalDb);
-    m_lnkForgot.m_link = ServicePage(PASSWORD_RECOVERY_PAGE);
+    WebPageAddress(WEB_PAGE_PASSWORD_RECOVERY, "", "", m_lnkForgot.m_link);
 
     if (m_savedLogins.empty())
         return TRUE;
@@ -353,12 +352,12 @@ void CDlgLogin::OnBtnRegister()
         ShowWindow(SW_SHOW);
 }
 
-// The registration wizard with its embedded page arrives with its issue; until then the
-// registration page opens in the browser and no account comes back from it.
+// True when the wizard handed back a new account (account, password, usertype 0 and maybe
+// the registration kind are set).
 bool CDlgLogin::RunRegistration()
 {
-    ZyShellExecute(m_hWnd, "open", ServicePage(REGISTRATION_PAGE), nullptr, nullptr, SW_SHOWNORMAL);
-    return false;
+    CDlgRegWeb wizard(this);
+    return wizard.DoModal() == IDOK;
 }
 
 void CDlgLogin::OnBtnExit() { ::PostQuitMessage(0); }

@@ -2,6 +2,7 @@
 #include "LoginSettings.h"
 
 const char PLACEHOLDER_MAIL[] = "nobody@zy.invalid";
+const char WEB_SITE_ROOT[] = ZY_WEB_SITE_ROOT;
 
 namespace {
 CString g_loginServerHost = ZY_LOGIN_SERVER_HOST;
@@ -18,4 +19,4 @@ void SetDefaultLoginServer(const char* host, unsigned short port)
     g_loginServerPort = port;
 }
 
-CString ServicePage(const char* path) { return CString(ZY_WEB_SITE_ROOT) + path; }
+CString ServicePage(const char* path) { return CString(WEB_SITE_ROOT) + path; }

@@ -9,6 +9,8 @@ enum { LOGIN_SERVER_PORT = 1876 };
 CString LoginServerHost();
 unsigned short LoginServerPort();
 void SetDefaultLoginServer(const char* host, unsigned short port);
+// The service's web site: scheme, host and a trailing "/" (the ZY_WEB_SITE_ROOT setting).
+extern const char WEB_SITE_ROOT[];
 // The address of a page of the service's web site: the site's root plus path.
 CString ServicePage(const char* path);
 // The mail address the address book is given after a login.

@@ -3,7 +3,22 @@
 // login starts neither.
 #include "SessionHooks.h"
 
-void StartFriendListImport(int, const OwnProfile&, const CString&) {}
+namespace {
+void NoFriendListImport(int, const OwnProfile&, const CString&) {}
+FriendListImportStarter g_friendListImport = &NoFriendListImport;
+} // namespace
+
+FriendListImportStarter SetFriendListImportStarter(FriendListImportStarter starter)
+{
+    FriendListImportStarter previous = g_friendListImport;
+    g_friendListImport = starter ? starter : &NoFriendListImport;
+    return previous;
+}
+
+void StartFriendListImport(int registerKind, const OwnProfile& profile, const CString& password)
+{
+    g_friendListImport(registerKind, profile, password);
+}
 
 void CreateAIFrame() {}
 

@@ -11,6 +11,8 @@
 #include "AccountFormat.h"
 #include "DlgLogin.h"
 #include "DlgLoginTip.h"
+#include "DlgRegWeb.h"
+#include "FakeWebSite.h"
 #include "DlgUser.h"
 #include "FakeClock.h"
 #include "LoginInput.h"
@@ -23,8 +25,11 @@
 #include "MainFrm.h"
 #include "OwnProfile.h"
 #include "Seams.h"
+#include "SessionHooks.h"
 #include "SignedInSession.h"
 #include "TestService.h"
+#include "WebNavigate.h"
+#include "WebPages.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
 #include "resource.h"
@@ -405,4 +410,124 @@ TEST_F(LoginWindowTest, EnterInTheWindowRunsTheLoginButtonAndIsConsumed)
     MSG letter = {ZySafeHwnd(login->GetDlgItem(IDC_LOGIN_PASSWORD)), WM_KEYDOWN, 'A', 0};
     AfxPreTranslateMessage(&letter); // other keys go on to the dialog's own handling
     EXPECT_EQ(1u, NewBoxes().size());
+}
+
+namespace {
+
+const std::string kSite = WEB_SITE_ROOT;
+const std::string kRegistrationPage = kSite + REGISTRATION_PAGE;
+
+// The registration wizard on the fake site: what the site's pages do once loaded is the test's.
+class RegistrationWizardTest : public LoginWindowTest {
+protected:
+    // On the registration page, the site goes on to each address in turn, then closes the
+    // wizard when told to.
+    void SiteGoesOnTo(std::vector<std::string> addresses, bool thenClose)
+    {
+        site.onLoaded = [this, addresses, thenClose](FakeWebEngine& engine, const std::string& address) {
+            if (address != kRegistrationPage)
+                return;
+            wizardsSeen.push_back(g_webNavigateWindows);
+            for (const std::string& next : addresses)
+                engine.Follow(next);
+            if (thenClose)
+                ::PostMessageA(::GetAncestor(engine.Window(), GA_ROOT), WM_CLOSE, 0, 0);
+        };
+    }
+    INT_PTR RunWizard()
+    {
+        CDlgRegWeb wizard(login);
+        return wizard.DoModal();
+    }
+    static std::string HandOver(const char* host, const char* query) { return std::string(host) + "reg/done.htm?" + query; }
+
+    FakeWebSite site;
+    std::vector<std::vector<HWND>> wizardsSeen; // g_webNavigateWindows while each wizard showed its page
+};
+
+struct FriendImportCall {
+    int kind;
+    unsigned __int64 uid;
+    std::string password;
+};
+std::vector<FriendImportCall> g_friendImports;
+
+void RecordFriendImport(int kind, const OwnProfile& profile, const CString& password)
+{
+    g_friendImports.push_back({kind, profile.uid, std::string(password)});
+}
+
+} // namespace
+
+TEST_F(RegistrationWizardTest, TheHandOverFillsTheLoginWindowAndOnlyAKindGivenChangesTheKind)
+{
+    OpenLogin();
+    login->m_nUserType = ACCOUNT_QQ;
+    SiteGoesOnTo({kSite + "reg/step2.htm", HandOver(kSite.c_str(), "loginparam1=10002&loginparam2=newpass1")}, false);
+    EXPECT_EQ(IDOK, RunWizard());
+    ASSERT_FALSE(site.navigations.empty());
+    EXPECT_EQ(kRegistrationPage, site.navigations[0].address);
+    EXPECT_EQ(ACCOUNT_ZY, login->m_nUserType);
+    EXPECT_EQ("10002", login->m_strAccount);
+    EXPECT_EQ("newpass1", login->m_strPassword);
+    EXPECT_EQ(-1, login->m_nRegisterKind);
+    EXPECT_EQ("10002", Text(IDC_LOGIN_ACCOUNT));
+
+    SiteGoesOnTo({HandOver(kSite.c_str(), "loginparam1=10003&loginparam2=pa&ss&loginparam3=5")}, false);
+    EXPECT_EQ(IDOK, RunWizard());
+    EXPECT_EQ("10003", login->m_strAccount);
+    EXPECT_EQ("pa&ss", login->m_strPassword);
+    EXPECT_EQ(ACCOUNT_MSN, login->m_nRegisterKind);
+    EXPECT_TRUE(g_webNavigateWindows.empty());
+}
+
+TEST_F(RegistrationWizardTest, HandOversFromElsewhereOrWithBadInputAreIgnoredAndClosingCancels)
+{
+    OpenLogin();
+    login->m_strAccount = "old";
+    SiteGoesOnTo({HandOver("http://elsewhere.example/", "loginparam1=10002&loginparam2=newpass1"),
+                  HandOver("https://127.0.0.1/", "loginparam1=10002&loginparam2=newpass1"),
+                  HandOver(kSite.c_str(), "loginparam1=12ab&loginparam2=newpass1"),
+                  HandOver(kSite.c_str(), "loginparam1=10002&loginparam2="),
+                  HandOver(kSite.c_str(), "loginparam1=10002&loginparam2=waytoolongpassword1234567")},
+                 true);
+    login->ShowWindow(SW_HIDE);
+    EXPECT_EQ(IDCANCEL, RunWizard());
+    EXPECT_EQ("old", login->m_strAccount);
+    EXPECT_EQ(-1, login->m_nRegisterKind);
+    EXPECT_TRUE(login->IsWindowVisible());
+    EXPECT_EQ(6u, site.navigations.size());
+}
+
+TEST_F(RegistrationWizardTest, AfterOneWizardClosedOnlyTheNextHearsOfNavigations)
+{
+    OpenLogin();
+    SiteGoesOnTo({}, true);
+    EXPECT_EQ(IDCANCEL, RunWizard());
+    SiteGoesOnTo({HandOver(kSite.c_str(), "loginparam1=10002&loginparam2=newpass1")}, false);
+    EXPECT_EQ(IDOK, RunWizard());
+    ASSERT_EQ(2u, wizardsSeen.size());
+    ASSERT_EQ(1u, wizardsSeen[0].size());
+    ASSERT_EQ(1u, wizardsSeen[1].size());
+    EXPECT_NE(wizardsSeen[0][0], wizardsSeen[1][0]);
+    EXPECT_TRUE(g_webNavigateWindows.empty());
+}
+
+TEST_F(RegistrationWizardTest, FreeRegistrationSignsTheNewAccountInAndAsksForTheQQFriends)
+{
+    service.AddAccount(10002, "newpass1", "新用户");
+    g_friendImports.clear();
+    FriendListImportStarter previous = SetFriendListImportStarter(&RecordFriendImport);
+    OpenLogin();
+    SiteGoesOnTo({HandOver(kSite.c_str(), "loginparam1=10002&loginparam2=newpass1&loginparam3=4")}, false);
+
+    Click(IDC_LOGIN_REGISTER);
+    ASSERT_TRUE(PumpUntil([&] { return LoginState() == LOGIN_STATE_ONLINE; }));
+    SetFriendListImportStarter(previous);
+    EXPECT_EQ(10002u, g_ownProfile.uid);
+    EXPECT_STREQ("新用户", g_ownProfile.nikename);
+    ASSERT_EQ(1u, g_friendImports.size());
+    EXPECT_EQ(ACCOUNT_QQ, g_friendImports[0].kind);
+    EXPECT_EQ(10002u, g_friendImports[0].uid);
+    EXPECT_EQ("newpass1", g_friendImports[0].password);
 }
