@@ -63,10 +63,10 @@ const MenuAction MENU_ACTIONS[] = {
     {ID_MENU_IMPORT_FILE, [](IWindowOpeners& o) { o.OpenImportFile(); }},
     {ID_MENU_SERVICE_CALL, [](IWindowOpeners& o) { o.CallUser(SERVICE_UID); }},
     {ID_MENU_SERVICE_MESSAGE, [](IWindowOpeners& o) { o.OpenLeaveMessage(SERVICE_UID, SERVICE_NAME, false); }},
-    {ID_MENU_COMPLAINT, [](IWindowOpeners& o) { o.OpenWebPage(WEB_PAGE_COMPLAINT); }},
+    {ID_MENU_COMPLAINT, [](IWindowOpeners& o) { o.OpenWebPage(WEB_PAGE_ANNOUNCEMENTS); }},
     {ID_MENU_LICENCE, [](IWindowOpeners& o) { o.OpenLicence(); }},
     {ID_MENU_HELP, [](IWindowOpeners& o) { o.OpenWebPage(WEB_PAGE_HELP); }},
-    {ID_MENU_SECURITY, [](IWindowOpeners& o) { o.OpenWebPage(WEB_PAGE_SECURITY); }},
+    {ID_MENU_SECURITY, [](IWindowOpeners& o) { o.OpenWebPage(WEB_PAGE_SAFETY); }},
     {ID_MENU_ABOUT, [](IWindowOpeners& o) { o.OpenAbout(); }},
 };
 } // namespace

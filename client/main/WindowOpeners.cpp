@@ -10,6 +10,8 @@
 #include "DlgPhone.h"
 #include "DlgSendSMS.h"
 #include "DlgUser.h"
+#include "DlgZYAbout.h"
+#include "LoginSession.h"
 #include "DlgZYChatSend.h"
 #include "Request.h"
 #include "Seams.h"
@@ -115,16 +117,24 @@ void CWindowOpeners::OpenImportMobile() {}
 
 void CWindowOpeners::OpenImportFile() {}
 
-// The service's pages arrive with their issue.
-void CWindowOpeners::OpenWebPage(ServiceWebPage) {}
+void CWindowOpeners::OpenWebPage(WebPage page)
+{
+    if (page == WEB_PAGE_ANNOUNCEMENTS)
+        ::OpenWebPage(page, UserNumberText(GetSession().m_ownProfile.uid), GetSession().m_strPhotoKey);
+    else
+        ::OpenWebPage(page);
+}
 
 void CWindowOpeners::OpenLicence()
 {
     ZyShellExecute(m_owner.m_hWnd, "open", LicenceFilePath(GetSession().AppPath()), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-// The about box arrives with the service's pages.
-void CWindowOpeners::OpenAbout() {}
+void CWindowOpeners::OpenAbout()
+{
+    CDlgZYAbout about(&m_owner);
+    about.DoModal();
+}
 
 void CWindowOpeners::CallUser(unsigned __int64 uid)
 {

@@ -3,11 +3,9 @@
 // CWindowOpeners is the program's set; each window's own code fills in its opener's body.
 #pragma once
 #include "CString.h"
+#include "WebPages.h"
 
 class CDlgUser;
-
-// The pages of the service's web site that the menu opens.
-enum ServiceWebPage { WEB_PAGE_HELP = 2, WEB_PAGE_COMPLAINT = 4, WEB_PAGE_SECURITY = 6 };
 
 class IWindowOpeners {
 public:
@@ -33,7 +31,8 @@ public:
     virtual void OpenImportMail() = 0;
     virtual void OpenImportMobile() = 0;
     virtual void OpenImportFile() = 0;
-    virtual void OpenWebPage(ServiceWebPage page) = 0;
+    // A row of the service's page table; the announcements with the user id and the photo key.
+    virtual void OpenWebPage(WebPage page) = 0;
     // The licence text of the program folder.
     virtual void OpenLicence() = 0;
     virtual void OpenAbout() = 0;
@@ -72,7 +71,7 @@ public:
     void OpenImportMail() override;
     void OpenImportMobile() override;
     void OpenImportFile() override;
-    void OpenWebPage(ServiceWebPage page) override;
+    void OpenWebPage(WebPage page) override;
     void OpenLicence() override;
     void OpenAbout() override;
 

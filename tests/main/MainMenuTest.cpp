@@ -43,7 +43,7 @@ public:
     void OpenImportMail() override { Add("import mail"); }
     void OpenImportMobile() override { Add("import mobile"); }
     void OpenImportFile() override { Add("import file"); }
-    void OpenWebPage(ServiceWebPage page) override { Add("web " + std::to_string(page)); }
+    void OpenWebPage(WebPage page) override { Add("web " + std::to_string(page)); }
     void OpenLicence() override { Add("licence"); }
     void OpenAbout() override { Add("about"); }
     void CallUser(unsigned __int64 uid) override { Add("call " + std::to_string(uid)); }

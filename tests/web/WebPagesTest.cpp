@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ClientSession.h"
+#include "DlgUser.h"
 #include "LoginSettings.h"
 #include "RegistrationHandOver.h"
 #include "Seams.h"
 #include "WebPages.h"
+#include "WindowOpeners.h"
 
 namespace {
 
@@ -72,6 +75,25 @@ TEST_F(WebPagesTest, TemplatesTakeTheEncodedValuesAndEmptyOnesToo)
         ASSERT_EQ(1u, opened.size());
         EXPECT_EQ(kRoot + c.path, opened[0]) << c.text2;
     }
+}
+
+TEST_F(WebPagesTest, TheMenusAnnouncementsCarryTheUserAndThePhotoKey)
+{
+    CClientSession& session = GetSession();
+    const unsigned __int64 savedUid = session.m_ownProfile.uid;
+    const CString savedKey = session.m_strPhotoKey;
+    session.m_ownProfile.uid = 10001;
+    session.m_strPhotoKey = "PK 1";
+    CDlgUser user;
+    CWindowOpeners openers(user);
+    openers.OpenWebPage(WEB_PAGE_ANNOUNCEMENTS);
+    openers.OpenWebPage(WEB_PAGE_HELP);
+    session.m_ownProfile.uid = savedUid;
+    session.m_strPhotoKey = savedKey;
+    EXPECT_EQ((std::vector<std::string>{
+                  kRoot + "myzy/servlet/myzy/template/manage%2CQueryAnnounce.htm?_from_param=1&zyuser=10001&password=PK%201",
+                  kRoot + "myzy/servlet/myzy/template/help%2CHelp.htm"}),
+              opened);
 }
 
 TEST_F(WebPagesTest, IndexesOutsideTheTableOpenNothing)
