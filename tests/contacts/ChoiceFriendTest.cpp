@@ -5,27 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "BookOnlyHost.h"
 #include "ContactDb.h"
-#include "ContactWindowsHost.h"
 #include "ContactsResource.h"
 #include "DlgChoiceFriend.h"
 #include "SkinFixtures.h"
 #include "SkinPath.h"
 
 namespace {
-
-class BookHost : public IContactWindowsHost {
-public:
-    CContactDb* book = nullptr;
-    CContactDb* GetContactBook() override { return book; }
-    CGlobalDb* GetGlobalBook() override { return nullptr; }
-    int GetLoginState() override { return 1; }
-    bool DoContactAction(int, int, int) override { return false; }
-    void RefreshContacts() override {}
-    void OpenContactEditor(int) override {}
-    void OpenFriendSearch() override {}
-    bool CheckAccount(int, const char*, CString&) override { return true; }
-};
 
 // A top-level window that keeps each WM_FRIEND_PICKED as "text/lParam".
 class Owner {
@@ -144,7 +131,7 @@ protected:
     TempDir m_dir;
     CString m_savedApp;
     CContactDb m_book{1};
-    BookHost m_host;
+    BookOnlyHost m_host;
     Owner m_owner;
     CDlgChoiceFriend m_picker;
 };

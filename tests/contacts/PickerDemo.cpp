@@ -3,27 +3,14 @@
 // while (seconds as the first argument, 20 by default).
 #include <cstdlib>
 
+#include "BookOnlyHost.h"
 #include "ContactDb.h"
-#include "ContactWindowsHost.h"
 #include "ContactsResource.h"
 #include "DlgChoiceFriend.h"
 #include "SkinFixtures.h"
 #include "SkinPath.h"
 
 namespace {
-
-class DemoHost : public IContactWindowsHost {
-public:
-    CContactDb* book = nullptr;
-    CContactDb* GetContactBook() override { return book; }
-    CGlobalDb* GetGlobalBook() override { return nullptr; }
-    int GetLoginState() override { return 1; }
-    bool DoContactAction(int, int, int) override { return false; }
-    void RefreshContacts() override {}
-    void OpenContactEditor(int) override {}
-    void OpenFriendSearch() override {}
-    bool CheckAccount(int, const char*, CString&) override { return true; }
-};
 
 void AddContacts(CContactDb& book)
 {
@@ -70,8 +57,7 @@ int main(int argc, char** argv)
     book.SetBaseDir(dir.Dir().c_str());
     if (!book.SetUser("10001", "demo") || !book.Open())
         return 1;
-    DemoHost host;
-    host.book = &book;
+    BookOnlyHost host(&book);
     SetContactWindowsHost(&host);
     AddContacts(book);
 
