@@ -86,13 +86,16 @@ void CContactTree::AddContactRow(int group, const CDbRecordset& row, bool trunca
     SetRowIcons(group, item, row);
 }
 
-bool CContactTree::IsOrderAscending()
+bool IsContactOrderAscending(CContactDb* book)
 {
     char value[16] = "";
-    if (m_book)
-        m_book->Settings().Get(ORDER_SETTING, kOrderAscending, sizeof(value), value, nullptr, nullptr);
+    if (!book)
+        return true;
+    book->Settings().Get(CContactTree::ORDER_SETTING, kOrderAscending, sizeof(value), value, nullptr, nullptr);
     return strcmp(value, kOrderAscending) == 0;
 }
+
+bool CContactTree::IsOrderAscending() { return IsContactOrderAscending(m_book); }
 
 void CContactTree::SetOrder(const char* value)
 {

@@ -11,6 +11,10 @@
 class CDlgCard;
 class CMenuXP;
 
+// True unless the book's order setting (CContactTree::ORDER_SETTING) is other than "asc"; the
+// setting's absence and a missing book count as ascending.
+bool IsContactOrderAscending(CContactDb* book);
+
 class CContactTree : public CContactListWnd {
     DECLARE_MESSAGE_MAP()
 public:

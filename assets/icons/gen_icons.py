@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the client's icon files (16x16 and 32x32, 32-bit with alpha) into FOLDER: a round badge
-in the colour of its kind with a white "Z", as plain placeholder art; and the small pictograms
-of the number picker's rows (8x12).
+in the colour of its kind with a white "Z", as plain placeholder art; the small pictograms
+of the number picker's rows (8x12); and the address-book manager's badges with a white glyph.
 
 usage: gen_icons.py FOLDER | --list
 """
@@ -54,6 +54,49 @@ PICTOGRAMS = {
     ],
 }
 
+# The address-book manager's icons (resource number: file, size, colour, glyph): tool-bar
+# buttons 20 x 25, tree images 12 x 12; a rounded badge with a white glyph drawn in 7 x 7 cells.
+GLYPHS = {
+    "plus": ["...#...", "...#...", "...#...", "#######", "...#...", "...#...", "...#..."],
+    "cross": ["#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#"],
+    "down": ["...#...", "...#...", "...#...", "#..#..#", ".#.#.#.", "..###..", "#######"],
+    "join": ["#.....#", ".#...#.", "..#.#..", "...#...", "...#...", "...#...", "...#..."],
+    "right": ["...#...", "....#..", ".....#.", "#######", ".....#.", "....#..", "...#..."],
+    "folder": ["###....", "#######", "#.....#", "#.....#", "#.....#", "#.....#", "#######"],
+    "person": ["..###..", "..###..", "..###..", ".......", ".#####.", "#######", "#######"],
+}
+BOOK_ICONS = {
+    "book_add.ico": ((20, 25), (46, 139, 87), "plus"),        # 171
+    "book_import.ico": ((20, 25), (52, 120, 200), "down"),    # 172
+    "book_merge.ico": ((20, 25), (230, 126, 34), "join"),     # 174
+    "book_move.ico": ((20, 25), (142, 68, 173), "right"),     # 214
+    "book_delete.ico": ((20, 25), (200, 60, 50), "cross"),    # 240
+    "book_group.ico": ((12, 12), (225, 170, 40), "folder"),   # 241
+    "book_contact.ico": ((12, 12), (60, 110, 190), "person"), # 242
+}
+
+
+def glyph_icon(width, height, colour, glyph):
+    """Rows of (r, g, b, a): a square badge centred in the icon with the glyph in white."""
+    side = min(width, height)
+    top, left = (height - side) // 2, (width - side) // 2
+    cell = max(1, (side - 2) // 7)
+    inset = (side - 7 * cell) // 2
+    pattern = GLYPHS[glyph]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            bx, by = x - left, y - top
+            if not (0 <= bx < side and 0 <= by < side) or (bx in (0, side - 1) and by in (0, side - 1)):
+                row.append((0, 0, 0, 0))
+                continue
+            gx, gy = (bx - inset) // cell, (by - inset) // cell
+            lit = 0 <= bx - inset < 7 * cell and 0 <= by - inset < 7 * cell and pattern[gy][gx] == "#"
+            row.append((255, 255, 255, 255) if lit else colour + (255,))
+        rows.append(row)
+    return rows
+
 
 def badge(size, colour):
     """Rows (top first) of (r, g, b, a): an anti-aliased disc with a white Z."""
@@ -88,6 +131,56 @@ def pictogram(pattern):
     return [[PICTOGRAM_COLOURS[ch] + (255,) if ch in PICTOGRAM_COLOURS else (0, 0, 0, 0) for ch in line]
             for line in pattern]
 
+def glyph_icon(width, height, colour, glyph):
+    """Rows of (r, g, b, a): a square badge centred in the icon with the glyph in white."""
+    side = min(width, height)
+    top, left = (height - side) // 2, (width - side) // 2
+    cell = max(1, (side - 2) // 7)
+    inset = (side - 7 * cell) // 2
+    pattern = GLYPHS[glyph]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            bx, by = x - left, y - top
+            if not (0 <= bx < side and 0 <= by < side) or (bx in (0, side - 1) and by in (0, side - 1)):
+                row.append((0, 0, 0, 0))
+                continue
+            gx, gy = (bx - inset) // cell, (by - inset) // cell
+            lit = 0 <= bx - inset < 7 * cell and 0 <= by - inset < 7 * cell and pattern[gy][gx] == "#"
+            row.append((255, 255, 255, 255) if lit else colour + (255,))
+        rows.append(row)
+    return rows
+
+
+
+def badge(size, colour):
+    """Rows (top first) of (r, g, b, a): an anti-aliased disc with a white Z."""
+    rows = []
+    centre = (size - 1) / 2
+    radius = size / 2 - 0.5
+    margin = size * 0.3
+    stroke = max(1.0, size / 10)
+    for y in range(size):
+        row = []
+        for x in range(size):
+            # coverage of the disc, sampled 4x4 per pixel
+            inside = sum((x - centre + (i + 0.5) / 4 - 0.5) ** 2 + (y - centre + (j + 0.5) / 4 - 0.5) ** 2
+                         <= radius ** 2 for i in range(4) for j in range(4))
+            alpha = round(255 * inside / 16)
+            r, g, b = colour
+            in_box = margin <= x <= size - 1 - margin and margin <= y <= size - 1 - margin
+            top = abs(y - margin) < stroke / 2 + 0.5
+            bottom = abs(y - (size - 1 - margin)) < stroke / 2 + 0.5
+            # the diagonal from the top-right to the bottom-left corner of the box
+            t = (y - margin) / (size - 1 - 2 * margin)
+            diagonal = abs(x - (size - 1 - margin - t * (size - 1 - 2 * margin))) < stroke / 2 + 0.5
+            if in_box and (top or bottom or diagonal):
+                r, g, b = 255, 255, 255
+            row.append((r, g, b, alpha))
+        rows.append(row)
+    return rows
+
 
 def icon_image(rows):
     """One icon image: BITMAPINFOHEADER, colour rows bottom-up (BGRA), then the AND mask."""
@@ -120,7 +213,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: gen_icons.py FOLDER | --list")
     if sys.argv[1] == "--list":
-        print(";".join(list(ICONS) + list(PICTOGRAMS)), end="")
+        print(";".join(list(ICONS) + list(PICTOGRAMS) + list(BOOK_ICONS)), end="")
         return
     os.makedirs(sys.argv[1], exist_ok=True)
     for name, colour in ICONS.items():
@@ -129,6 +222,9 @@ def main():
     for name, pattern in PICTOGRAMS.items():
         with open(os.path.join(sys.argv[1], name), "wb") as out:
             out.write(icon_file([pictogram(pattern)]))
+    for name, ((width, height), colour, glyph) in BOOK_ICONS.items():
+        with open(os.path.join(sys.argv[1], name), "wb") as out:
+            out.write(icon_file([glyph_icon(width, height, colour, glyph)]))
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@
 #include "Cipher.h"
 #include "CommandTable.h"
 #include "ContactTree.h"
+#include "BookOnlyHost.h"
+#include "DlgManagerInfo.h"
 #include "Md5.h"
 #include "PacketReader.h"
 #include "PacketWriter.h"
@@ -399,6 +401,19 @@ void FillTreeBook(CContactDb& book, int contacts)
     book.EndTransaction(1);
 }
 
+// A book of that many contacts in ten groups in the folder; null when it does not open.
+CContactDb* OpenFilledBook(const TempDir& dir, int contacts)
+{
+    CContactDb* book = new CContactDb(0);
+    book->SetBaseDir(dir.Dir().c_str());
+    if (!book->SetUser("10001", "pw") || !book->Open()) {
+        delete book;
+        return nullptr;
+    }
+    FillTreeBook(*book, contacts);
+    return book;
+}
+
 // Runs per second of body, the best of five rounds of three runs.
 double RunsPerSecond(const std::function<void()>& body)
 {
@@ -417,13 +432,9 @@ void TreeReload(std::vector<Result>& results)
     host.CreateEx(0, nullptr, "bench host", WS_POPUP, 0, 0, 240, 600, nullptr, nullptr);
     for (int contacts : {1000, 10000}) {
         TempDir dir;
-        CContactDb* book = new CContactDb(0);
-        book->SetBaseDir(dir.Dir().c_str());
-        if (!book->SetUser("10001", "pw") || !book->Open()) {
-            delete book;
+        CContactDb* book = OpenFilledBook(dir, contacts);
+        if (!book)
             continue;
-        }
-        FillTreeBook(*book, contacts);
         const std::string size = "/" + std::to_string(contacts);
         results.push_back({"tree_reload/store_select" + size, RunsPerSecond([&] {
                                CDbRecordset rs;
@@ -450,6 +461,35 @@ void TreeReload(std::vector<Result>& results)
     host.DestroyWindow();
 }
 
+// The address-book manager's refill after a change of the book (its group tree and its list
+// of every contact) over the same books; each refill makes the store's select of
+// tree_reload/store_select twice.
+void ManagerRefill(std::vector<Result>& results)
+{
+    for (int contacts : {1000, 10000}) {
+        TempDir dir;
+        CContactDb* book = OpenFilledBook(dir, contacts);
+        if (!book)
+            continue;
+        BookOnlyHost host(book);
+        SetContactWindowsHost(&host);
+        auto* manager = new CDlgManagerInfo(nullptr);
+        if (manager->Create(IDD_MANAGER_INFO, nullptr)) {
+            const std::string size = "/" + std::to_string(contacts);
+            results.push_back({"manager_refill/ours" + size, RunsPerSecond([&] {
+                                   manager->FillGroupTree();
+                                   manager->FillList(CDlgManagerInfo::FILTER_ALL);
+                               }),
+                               "items_per_second"});
+            manager->DestroyWindow();  // deletes it
+        } else {
+            delete manager;
+        }
+        SetContactWindowsHost(nullptr);
+        delete book;
+    }
+}
+
 } // namespace
 
 int main()
@@ -462,6 +502,7 @@ int main()
     Store(results);
     Transfer(results);
     TreeReload(results);
+    ManagerRefill(results);
     std::printf("{\"benchmarks\": [\n");
     for (size_t i = 0; i < results.size(); ++i)
         std::printf("  {\"name\": \"%s\", \"%s\": %.0f}%s\n", results[i].name.c_str(), results[i].unit,

@@ -24,7 +24,6 @@ const char LICENCE_FILE[] = "软件许可协议.txt";
 const char CLIENT_VERSION[] = "1.0.9";
 const char SETTINGS_TITLE[] = "ZY2005个人设置";
 const char IMPORT_TITLE[] = "通信录导入向导";
-const char MANAGER_TITLE[] = "通信录管理器";
 const char SEARCH_ADD_TITLE[] = "搜索添加好友";
 
 bool RaiseAddContactWindow()
@@ -88,8 +87,11 @@ void CWindowOpeners::CreateAddContactWindow()
     chooser->BringWindowToTop();
 }
 
-// The manager arrives with its issue; until then an open one is raised.
-void CWindowOpeners::OpenBookManager() { RaiseWindowByTitle(MANAGER_TITLE); }
+void CWindowOpeners::OpenBookManager()
+{
+    if (!RaiseWindowByTitle(CDlgManagerInfo::WINDOW_TITLE))
+        CDlgManagerInfo::Open(this);
+}
 
 // The settings window arrives with its issue; until then an open one is raised.
 void CWindowOpeners::OpenPersonalSettings() { RaiseWindowByTitle(SETTINGS_TITLE); }
@@ -108,6 +110,8 @@ void CWindowOpeners::CheckForUpgrade()
 
 // The import wizard and dialogs arrive with their issues; until then an open wizard is raised.
 void CWindowOpeners::OpenImportWizard() { RaiseWindowByTitle(IMPORT_TITLE); }
+
+void CWindowOpeners::ShowContactMenu(int id, int x, int y, CWnd* owner) { m_owner.GetTree().ShowContactMenu(id, x, y, owner); }
 
 void CWindowOpeners::OpenImportQqMsn() {}
 

@@ -3,6 +3,7 @@
 // CWindowOpeners is the program's set; each window's own code fills in its opener's body.
 #pragma once
 #include "CString.h"
+#include "DlgManagerInfo.h"
 #include "WebPages.h"
 
 class CDlgUser;
@@ -54,7 +55,8 @@ public:
     virtual void OpenFriendSearch() = 0;
 };
 
-class CWindowOpeners : public IWindowOpeners {
+// Also the address-book manager's host: the contact tree's menu and the import wizard.
+class CWindowOpeners : public IWindowOpeners, public IManagerHost {
 public:
     explicit CWindowOpeners(CDlgUser& owner) : m_owner(owner) {}
 
@@ -67,6 +69,7 @@ public:
     void OpenPersonalSettings() override;
     void CheckForUpgrade() override;
     void OpenImportWizard() override;
+    void ShowContactMenu(int id, int x, int y, CWnd* owner) override;
     void OpenImportQqMsn() override;
     void OpenImportMail() override;
     void OpenImportMobile() override;

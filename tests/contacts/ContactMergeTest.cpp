@@ -199,6 +199,8 @@ TEST_F(ContactMergeTest, RefusesIdsThatCannotTakePart)
     EXPECT_FALSE(merge.SetMaster(nullptr));
     EXPECT_FALSE(merge.SetMaster("999"));  // no such contact
     ASSERT_TRUE(merge.SetMasterId(master));
+    EXPECT_FALSE(merge.SetMasterId(duplicate));  // one master
+    EXPECT_STREQ(Text(master), merge.GetMasterIdText());
     EXPECT_FALSE(merge.AddDuplicate(""));
     EXPECT_FALSE(merge.AddDuplicateId(master));  // the master would delete itself
     EXPECT_TRUE(merge.AddDuplicateId(duplicate));

@@ -6,26 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "BookFixture.h"
+#include "BookWindowFixture.h"
 #include "ContactsResource.h"
 #include "DlgGroupName.h"
 #include "DlgUniteContact.h"
 #include "MessageBoxRecorder.h"
-#include "SkinFixtures.h"
-#include "SkinPath.h"
 
 namespace {
 
 // The merge window for a master and a duplicate with different e-mail addresses.
-class MergeWindowTest : public BookFixture {
+class MergeWindowTest : public BookWindowFixture {
 protected:
     void SetUp() override
     {
-        BookFixture::SetUp();
-        m_savedApp = g_strAppPath;
-        m_savedSkin = g_strSkinPath;
-        g_strAppPath = ProgramFolder().c_str();
-        g_strSkinPath = (ProgramFolder() + "skin\\").c_str();
+        BookWindowFixture::SetUp();
         master = Add({{NIKENAME, "李四"}, {EMAIL1, "li@example.com"}, {EMAIL2, "li@example.net"}, {SEX, "1"}});
         duplicate = Add({{NIKENAME, "李四"}, {EMAIL1, "si@example.com"}, {BIRTHDAY, "19800102"}});
         window = std::make_unique<CDlgUniteContact>(book);
@@ -37,8 +31,7 @@ protected:
         if (window && window->m_hWnd)
             window->DestroyWindow();
         window.reset();
-        g_strAppPath = m_savedApp;
-        g_strSkinPath = m_savedSkin;
+        BookWindowFixture::TearDown();
     }
     CComboBox& Combo(int id) { return *static_cast<CComboBox*>(window->GetDlgItem(id)); }
     std::vector<std::string> Items(int id)
@@ -62,7 +55,6 @@ protected:
 
     int master = 0, duplicate = 0;
     std::unique_ptr<CDlgUniteContact> window;
-    CString m_savedApp, m_savedSkin;
 };
 
 TEST_F(MergeWindowTest, ConflictingFieldShowsItsComboAndAMarkedLabel)

@@ -429,3 +429,27 @@ TEST_F(ContactActionTest, UpgradeCheckAsksTheServiceForThisVersion)
         EXPECT_EQ("1.0.9", request.fields.at("clientver"));
     }
 }
+
+namespace {
+// The top-level windows titled title.
+std::vector<HWND> WindowsTitled(const char* title)
+{
+    std::vector<HWND> found;
+    for (HWND window = FindWindowExA(nullptr, nullptr, nullptr, title); window;
+         window = FindWindowExA(nullptr, window, nullptr, title))
+        found.push_back(window);
+    return found;
+}
+} // namespace
+
+TEST_F(ContactActionTest, TwoRequestsForTheBookManagerGiveOneWindow)
+{
+    CWindowOpeners real(*user);
+    real.OpenBookManager();
+    real.OpenBookManager();
+    const std::vector<HWND> managers = WindowsTitled("通信录管理器");
+    ASSERT_EQ(1u, managers.size());
+    EXPECT_TRUE(IsWindowVisible(managers[0]));
+    DestroyWindow(managers[0]);  // the manager deletes itself
+    EXPECT_TRUE(WindowsTitled("通信录管理器").empty());
+}
