@@ -66,7 +66,8 @@ using ZyFileDialogSeam = ZySeam<BOOL(OPENFILENAMEA* ofn)>;
 using ZyMessageBeepSeam = ZySeam<BOOL(UINT type)>;
 
 // The seams themselves (defaults: MessageBoxA, ShellExecuteA, PlaySoundA, GetOpenFileNameA,
-// GetSaveFileNameA, MessageBeep).
+// GetSaveFileNameA, MessageBeep; the sound's and the file dialogs' libraries load on their
+// first call).
 ZyMessageBoxSeam& ZyMessageBoxHook();
 ZyShellExecuteSeam& ZyShellExecuteHook();
 ZyPlaySoundSeam& ZyPlaySoundHook();
