@@ -45,10 +45,19 @@ CGlobalDb::CGlobalDb(const char* path)
 
 CGlobalDb::~CGlobalDb() = default;
 
+// One transaction for the whole set-up: each statement on its own takes and lets go of the
+// file's locks, which under Wine costs more than the statements themselves.
 bool CGlobalDb::CreateSchema()
 {
-    return m_book.Exec("PRAGMA journal_mode = WAL") && CreateBookSchema(m_book) &&
-           m_book.Exec(CDbSettings::Schema()) &&
+    if (!m_book.Exec("PRAGMA journal_mode = WAL") || !m_book.Exec("BEGIN"))
+        return false;
+    const bool ok = CreateTables() && FillRegions();
+    return m_book.Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+bool CGlobalDb::CreateTables()
+{
+    return CreateBookSchema(m_book) && m_book.Exec(CDbSettings::Schema()) &&
            m_book.Exec("CREATE TABLE IF NOT EXISTS logins(usertype INTEGER NOT NULL, loginid TEXT NOT NULL,"
                        " zyuid TEXT NOT NULL, loginpwd TEXT NOT NULL, pwdhash TEXT NOT NULL,"
                        " rememberpwd INTEGER NOT NULL, lasttime INTEGER NOT NULL, seq INTEGER NOT NULL,"
@@ -57,8 +66,7 @@ bool CGlobalDb::CreateSchema()
            m_book.Exec("CREATE TABLE IF NOT EXISTS provinces(national INTEGER NOT NULL, province INTEGER NOT NULL,"
                        " name TEXT NOT NULL, PRIMARY KEY(national, province))") &&
            m_book.Exec("CREATE TABLE IF NOT EXISTS cities(national INTEGER NOT NULL, province INTEGER NOT NULL,"
-                       " city INTEGER NOT NULL, name TEXT NOT NULL, PRIMARY KEY(national, province, city))") &&
-           FillRegions();
+                       " city INTEGER NOT NULL, name TEXT NOT NULL, PRIMARY KEY(national, province, city))");
 }
 
 bool CGlobalDb::SaveLogin(int usertype, const char* zyuid, const char* loginid, const char* password, int,
@@ -131,8 +139,6 @@ bool CGlobalDb::FillRegions()
         return false;
     if (count.Int(0) > 0)
         return true;
-    if (!m_book.Exec("BEGIN"))
-        return false;
     bool ok = true;
     for (const RegionNation& n : RegionNationList()) {
         CSqlStmt st(m_book, "INSERT INTO nations(national, name) VALUES(?, ?)");
@@ -147,11 +153,7 @@ bool CGlobalDb::FillRegions()
             ok = ok && c.BindInt(1, p.nation).BindInt(2, p.code).BindInt(3, ++city).Bind(4, *name).Run();
         }
     }
-    if (!ok) {
-        m_book.Exec("ROLLBACK");
-        return false;
-    }
-    return m_book.Exec("COMMIT");
+    return ok;
 }
 
 bool CGlobalDb::SelectNations(CDbRecordset& rs)

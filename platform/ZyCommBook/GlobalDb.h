@@ -36,5 +36,6 @@ public:
 
 private:
     bool CreateSchema();
-    bool FillRegions();
+    bool CreateTables();
+    bool FillRegions(); // inside the set-up's transaction
 };
