@@ -1,6 +1,11 @@
 // The main window's pending notices.
 #include "NoticeList.h"
 
+namespace {
+// The categories, first to last.
+const int kPriority[] = {NOTICE_CALL, NOTICE_SMS, NOTICE_WINDOW, NOTICE_CHAT};
+}
+
 void CNoticeList::Add(const NoticeRecord& notice)
 {
     std::lock_guard<std::mutex> hold(m_noticeLock);
@@ -61,6 +66,34 @@ std::vector<NoticeRecord> CNoticeList::TakeAllOf(unsigned __int64 uid)
         }
     }
     return taken;
+}
+
+bool CNoticeList::TopCategory(int* category) const
+{
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    for (int candidate : kPriority)
+        for (const NoticeRecord& notice : m_notices)
+            if (notice.category == candidate) {
+                *category = candidate;
+                return true;
+            }
+    return false;
+}
+
+bool CNoticeList::TakeTopUnlessChat(NoticeRecord* notice)
+{
+    std::lock_guard<std::mutex> hold(m_noticeLock);
+    for (int candidate : kPriority) {
+        if (candidate == NOTICE_CHAT)
+            return false;
+        for (auto it = m_notices.begin(); it != m_notices.end(); ++it)
+            if (it->category == candidate) {
+                *notice = *it;
+                m_notices.erase(it);
+                return true;
+            }
+    }
+    return false;
 }
 
 size_t CNoticeList::Count() const

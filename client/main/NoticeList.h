@@ -49,6 +49,12 @@ public:
     // Removes the oldest notice of category into notice; false when there is none.
     bool TakeFirstOf(int category, NoticeRecord* notice);
     bool HasAny(int category) const;
+    // The category that goes first: any call, else any SMS, else any notice of the notice
+    // window, else chat. False when the list is empty.
+    bool TopCategory(int* category) const;
+    // Removes the oldest notice of the top category into notice, unless that is chat (the
+    // chat window takes those itself); false when nothing was taken.
+    bool TakeTopUnlessChat(NoticeRecord* notice);
     // Removes every notice of the sender, oldest first.
     std::vector<NoticeRecord> TakeAllOf(unsigned __int64 uid);
     size_t Count() const;

@@ -72,3 +72,9 @@ ZyMessageBeepSeam& ZyMessageBeepHook()
     static ZyMessageBeepSeam seam(&::MessageBeep);
     return seam;
 }
+
+ZyShellNotifyIconSeam& ZyShellNotifyIconHook()
+{
+    static ZyShellNotifyIconSeam seam(&::Shell_NotifyIconA);
+    return seam;
+}

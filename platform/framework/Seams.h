@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <mutex>
@@ -64,16 +65,18 @@ using ZyShellExecuteSeam =
 using ZyPlaySoundSeam = ZySeam<BOOL(LPCSTR sound, HMODULE module, DWORD flags)>;
 using ZyFileDialogSeam = ZySeam<BOOL(OPENFILENAMEA* ofn)>;
 using ZyMessageBeepSeam = ZySeam<BOOL(UINT type)>;
+using ZyShellNotifyIconSeam = ZySeam<BOOL(DWORD message, NOTIFYICONDATAA* data)>;
 
 // The seams themselves (defaults: MessageBoxA, ShellExecuteA, PlaySoundA, GetOpenFileNameA,
-// GetSaveFileNameA, MessageBeep; the sound's and the file dialogs' libraries load on their
-// first call).
+// GetSaveFileNameA, MessageBeep, Shell_NotifyIconA; the sound's and the file dialogs' libraries
+// load on their first call).
 ZyMessageBoxSeam& ZyMessageBoxHook();
 ZyShellExecuteSeam& ZyShellExecuteHook();
 ZyPlaySoundSeam& ZyPlaySoundHook();
 ZyFileDialogSeam& ZyGetOpenFileNameHook();
 ZyFileDialogSeam& ZyGetSaveFileNameHook();
 ZyMessageBeepSeam& ZyMessageBeepHook();
+ZyShellNotifyIconSeam& ZyShellNotifyIconHook();
 
 // What the program calls.
 inline int ZyMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
@@ -89,3 +92,4 @@ inline BOOL ZyPlaySound(LPCSTR sound, HMODULE module, DWORD flags) { return ZyPl
 inline BOOL ZyGetOpenFileName(OPENFILENAMEA* ofn) { return ZyGetOpenFileNameHook()(ofn); }
 inline BOOL ZyGetSaveFileName(OPENFILENAMEA* ofn) { return ZyGetSaveFileNameHook()(ofn); }
 inline BOOL ZyMessageBeep(UINT type) { return ZyMessageBeepHook()(type); }
+inline BOOL ZyShellNotifyIcon(DWORD message, NOTIFYICONDATAA* data) { return ZyShellNotifyIconHook()(message, data); }
