@@ -61,9 +61,9 @@ grep -q "ssh -L" "$out/first" || fail "the run did not print how to tunnel from 
 view() { python3 "$here/rfb_view.py" "$vnc_port" "$@"; }
 view see "$ZY_BUILD_DIR/bin/skin/login/login.bmp" 0 0 --timeout 120 ||
     fail "a VNC client does not see the login window at the top-left corner"
-# The offline tray icon (its grey badge) shows in the bottom right corner, in the taskbar.
+# The online tray icon (its blue badge) shows in the bottom right corner, in the taskbar.
 view type '10000\tdemo123\n'
-view find 149,165,166 1080 984 200 40 --timeout 60 || fail "no tray icon in Wine's taskbar after signing in"
+view find 46,139,224 1080 984 200 40 --timeout 60 || fail "no online tray icon in Wine's taskbar after signing in"
 python3 - "$url" <<'PY' || fail "the browser viewer does not answer"
 import sys, urllib.request
 page = urllib.request.urlopen(sys.argv[1], timeout=10).read().decode("utf-8", "replace")
