@@ -131,56 +131,6 @@ def pictogram(pattern):
     return [[PICTOGRAM_COLOURS[ch] + (255,) if ch in PICTOGRAM_COLOURS else (0, 0, 0, 0) for ch in line]
             for line in pattern]
 
-def glyph_icon(width, height, colour, glyph):
-    """Rows of (r, g, b, a): a square badge centred in the icon with the glyph in white."""
-    side = min(width, height)
-    top, left = (height - side) // 2, (width - side) // 2
-    cell = max(1, (side - 2) // 7)
-    inset = (side - 7 * cell) // 2
-    pattern = GLYPHS[glyph]
-    rows = []
-    for y in range(height):
-        row = []
-        for x in range(width):
-            bx, by = x - left, y - top
-            if not (0 <= bx < side and 0 <= by < side) or (bx in (0, side - 1) and by in (0, side - 1)):
-                row.append((0, 0, 0, 0))
-                continue
-            gx, gy = (bx - inset) // cell, (by - inset) // cell
-            lit = 0 <= bx - inset < 7 * cell and 0 <= by - inset < 7 * cell and pattern[gy][gx] == "#"
-            row.append((255, 255, 255, 255) if lit else colour + (255,))
-        rows.append(row)
-    return rows
-
-
-
-def badge(size, colour):
-    """Rows (top first) of (r, g, b, a): an anti-aliased disc with a white Z."""
-    rows = []
-    centre = (size - 1) / 2
-    radius = size / 2 - 0.5
-    margin = size * 0.3
-    stroke = max(1.0, size / 10)
-    for y in range(size):
-        row = []
-        for x in range(size):
-            # coverage of the disc, sampled 4x4 per pixel
-            inside = sum((x - centre + (i + 0.5) / 4 - 0.5) ** 2 + (y - centre + (j + 0.5) / 4 - 0.5) ** 2
-                         <= radius ** 2 for i in range(4) for j in range(4))
-            alpha = round(255 * inside / 16)
-            r, g, b = colour
-            in_box = margin <= x <= size - 1 - margin and margin <= y <= size - 1 - margin
-            top = abs(y - margin) < stroke / 2 + 0.5
-            bottom = abs(y - (size - 1 - margin)) < stroke / 2 + 0.5
-            # the diagonal from the top-right to the bottom-left corner of the box
-            t = (y - margin) / (size - 1 - 2 * margin)
-            diagonal = abs(x - (size - 1 - margin - t * (size - 1 - 2 * margin))) < stroke / 2 + 0.5
-            if in_box and (top or bottom or diagonal):
-                r, g, b = 255, 255, 255
-            row.append((r, g, b, alpha))
-        rows.append(row)
-    return rows
-
 
 def icon_image(rows):
     """One icon image: BITMAPINFOHEADER, colour rows bottom-up (BGRA), then the AND mask."""
