@@ -298,6 +298,7 @@ def skins():
     table["main/defaultgray.bmp"] = lambda: photo(46, 46, (150, 150, 156))
     table["mainmenu.bmp"] = lambda: photo(30, 30, (70, 140, 230))
     table.update(main_window_art())
+    table.update(settings_art())
     return table
 
 
@@ -659,6 +660,33 @@ RESOURCES = {"combo_%s.bmp" % state: (lambda s=state: combo_arrow(s))
              for state in ("normal", "dropped", "hover", "disabled")}
 RESOURCES["drag_cursor.cur"] = drag_cursor
 RESOURCES.update(main_menu_art())
+
+
+# The settings window: the caption band over the page, the page list's group headers (a
+# triangle pointing right when folded, down when open) and the own card's stand-in photo.
+def settings_art():
+    def caption():
+        c = Canvas(393, 27)
+        for y in range(27):
+            c.fill(0, y, 393, y + 1, mix((232, 240, 252), (196, 216, 242), y / 26))
+        c.fill(0, 26, 393, 27, (112, 154, 208))
+        c.fill(8, 8, 18, 18, (58, 128, 214))
+        return c
+
+    def header(expanded):
+        c = Canvas(118, 21)
+        for y in range(21):
+            c.fill(0, y, 118, y + 1, mix((236, 242, 252), (200, 218, 244), y / 20))
+        for i in range(5):
+            if expanded:
+                c.fill(7 + i, 8 + i, 16 - i, 9 + i, INK)
+            else:
+                c.fill(9 + i, 6 + i, 10 + i, 15 - i, INK)
+        return c
+
+    return {"setting/setting_title.bmp": caption, "setting/folder_close.bmp": lambda: header(False),
+            "setting/folder_expand.bmp": lambda: header(True),
+            "card_head.bmp": lambda: photo(56, 74, (70, 140, 230))}
 
 
 def write_all(table, outdir):
