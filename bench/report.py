@@ -26,6 +26,8 @@ PAIRS = [
     ("store_insert", "ours", "plain_sqlite", 0.5),
     ("prefix_search", "ours", "plain_sqlite", None),
     ("startup", "ours", "bare_dialog", 1 / 1.5),
+    ("startup", "ours", "bare_first_steps", None),
+    ("startup", "bare_first_steps", "bare_dialog", None),
 ]
 
 

@@ -1,6 +1,10 @@
 // bench_bare_dialog: the reference of the start-up figure, a bare Win32 program that shows one
-// dialog from an in-memory template and ends when it is closed.
+// dialog from an in-memory template and ends when it is closed. Built a second time as
+// bench_bare_first_steps, which first takes the client's first steps that no code of ours can
+// make cheaper (COM, the common controls, the rich edit control, OLE): the floor of the figure.
 #include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
 
 namespace {
 
@@ -25,6 +29,13 @@ struct Template {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+#ifdef ZY_BARE_FIRST_STEPS
+    CoInitialize(nullptr);
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    LoadLibraryA("riched20.dll");
+    OleInitialize(nullptr);
+#endif
     Template dialog = {};
     dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_CENTER;
     dialog.header.cx = 200;
