@@ -26,8 +26,10 @@ export ZY_BUILD_DIR="$build"
 . "$root/tools/wine-env.sh"
 zy_ensure_display
 zy_ensure_prefix
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+# A wineserver that already runs for the prefix is used and left running.
+if zy_start_wineserver; then
+    trap 'wineserver -k 2>/dev/null || true' EXIT
+fi
 while read -r name; do
     [ -n "$name" ] || continue
     "$build/wine-run" "$build/bin/$name.exe" >"$out/wine-$name.json"
