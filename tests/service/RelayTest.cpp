@@ -2,6 +2,7 @@
 // and the UDP ports of a call.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "FakeClock.h"
@@ -123,6 +124,32 @@ TEST_F(RelayTest, AnUnpairedConnectionIsClosedWhenThePeerNeverComes)
     clock.Advance(2000);
     EXPECT_TRUE(a.ClosedByRelay());
     EXPECT_EQ(0u, relay.WaitingForPeer());
+}
+
+// The side that did not hang up hears the hang-up's signal before its relay connection ends.
+TEST_F(RelayTest, TheOtherSideOfACallIsClosedAfterTheGrace)
+{
+    for (unsigned grace : {0u, static_cast<unsigned>(CServiceRelay::CALL_GRACE_MS)}) {
+        SCOPED_TRACE(grace);
+        relay.SetCallGrace(grace);
+        const unsigned key = Ticket(RELAY_CALL);
+        std::unique_ptr<RelaySocket> a(new RelaySocket(relay.Port()));
+        RelaySocket b(relay.Port());
+        ASSERT_TRUE(a->Send(TransRequest(RELAY_CALL, kA, kB, key)));
+        ASSERT_TRUE(b.Send(TransRequest(RELAY_CALL, kB, kA, key)));
+        ASSERT_EQ(24u, a->Receive(TRANS_REPLY_WITH_VALUE_SIZE).size());
+        ASSERT_EQ(24u, b.Receive(TRANS_REPLY_WITH_VALUE_SIZE).size());
+        a.reset();
+        if (grace > 0) {
+            ASSERT_TRUE(CTestService::WaitFor([&] { return relay.OpenConnections() == 1; }));
+            const long reads = clock.Reads();
+            ASSERT_TRUE(CTestService::WaitFor([&] { return clock.Reads() >= reads + 2; })); // the relay has looked
+            EXPECT_EQ(1u, relay.OpenConnections());
+            clock.Advance(grace);
+        }
+        EXPECT_TRUE(b.ClosedByRelay());
+        EXPECT_TRUE(CTestService::WaitFor([&] { return relay.OpenConnections() == 0; }));
+    }
 }
 
 TEST_F(RelayTest, ACallGetsTwoUdpPortsThatCarryDatagramsBetweenTheCallers)

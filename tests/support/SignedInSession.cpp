@@ -26,12 +26,6 @@ SignedInSession::~SignedInSession()
 
 bool SignedInSession::Start(const std::function<void(CTestService&)>& prepare)
 {
-    m_appPath = m_dir.Dir().c_str();
-    char folder[MAX_PATH];
-    if (!GetAppDir(folder, sizeof(folder))) {
-        m_error = "no program folder";
-        return false;
-    }
     m_service.AddAccount(kUid, kPassword, kNickname);
     if (prepare)
         prepare(m_service);
@@ -39,7 +33,20 @@ bool SignedInSession::Start(const std::function<void(CTestService&)>& prepare)
         m_error = m_service.LastError();
         return false;
     }
-    SetDefaultLoginServer("127.0.0.1", m_service.LoginPort());
+    return StartSession(m_service.LoginPort());
+}
+
+bool SignedInSession::Join(unsigned short loginPort) { return StartSession(loginPort); }
+
+bool SignedInSession::StartSession(unsigned short loginPort)
+{
+    m_appPath = m_dir.Dir().c_str();
+    char folder[MAX_PATH];
+    if (!GetAppDir(folder, sizeof(folder))) {
+        m_error = "no program folder";
+        return false;
+    }
+    SetDefaultLoginServer("127.0.0.1", loginPort);
 
     CClientSession& session = GetSession();
     // The skins are those of the build, not of the fresh folder.
@@ -53,11 +60,11 @@ bool SignedInSession::Start(const std::function<void(CTestService&)>& prepare)
     return true;
 }
 
-bool SignedInSession::SignIn()
+bool SignedInSession::SignInAs(unsigned __int64 uid, const char* password)
 {
     CClientSession& session = GetSession();
     ProtocolEventWindow window;
-    const LoginInput input{ACCOUNT_ZY, CString(UserNumberText(kUid)), kPassword, false};
+    const LoginInput input{ACCOUNT_ZY, CString(UserNumberText(uid)), password, false};
     window.SetObserver([&](int command, const zylib::CRespond& answer) {
         unsigned __int64 uid = 0;
         if (command == CMD_LOGIN && answer.GetField(FIELD_RETCODE) == "0" && ParseLoginUid(answer.GetField(FIELD_UID), &uid)) {

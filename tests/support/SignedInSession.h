@@ -27,8 +27,12 @@ public:
     // prepare runs on the service after the account is added and before it starts (more
     // accounts, friends, a data folder).
     bool Start(const std::function<void(CTestService&)>& prepare = nullptr);
+    // The session alone, for the second user of a test in a program of its own, with the
+    // service of the test at loginPort.
+    bool Join(unsigned short loginPort);
     // Logs the account in and runs the session's steps of a good login; true once online.
-    bool SignIn();
+    bool SignIn() { return SignInAs(kUid, kPassword); }
+    bool SignInAs(unsigned __int64 uid, const char* password);
 
     CTestService& Service() { return m_service; }
     // The program folder, with a trailing backslash.
@@ -36,6 +40,8 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    bool StartSession(unsigned short loginPort);
+
     TempDir m_dir;
     CString m_appPath;
     CTestService m_service;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClientCore.h"
+#include "DemoCallTone.h"
 #include "ServiceRandom.h"
 #include "zycommon.h"
 
@@ -66,9 +67,11 @@ struct CServiceRelay::Call {
     sockaddr_in known[2][2] = {};
     int knownCount[2] = {0, 0};
     unsigned long hosts[2] = {0, 0}; // the callers' addresses (network order)
+    std::unique_ptr<CDemoCallTone> tone; // the demo friend's side, when it is the one called
 
     ~Call()
     {
+        tone.reset(); // its engine stops sending before the ports close
         for (SOCKET s : udp)
             if (s != INVALID_SOCKET)
                 closesocket(s);
@@ -98,6 +101,8 @@ struct CServiceRelay::Connection {
     unsigned limit = 0;  // SINK: bytes to take; SOURCE: bytes left to send
     unsigned taken = 0;
     bool closing = false; // close once out is sent
+    bool graceClose = false; // the other side of its call ended: close at closeAt
+    unsigned closeAt = 0;
     bool dead = false;
 };
 
@@ -312,6 +317,8 @@ void CServiceRelay::OnRequest(Connection& c)
     c.limit = mode == RELAY_BOOK_UPLOAD ? static_cast<unsigned>(other & 0xFFFFFFFFu) : 0;
     if ((mode == RELAY_FILE && ticket->t.peerPlayed) || mode == RELAY_BOOK_UPLOAD || mode == RELAY_BOOK_DOWNLOAD)
         StartAlone(c, *ticket);
+    else if (mode == RELAY_CALL && ticket->t.peerPlayed)
+        StartPlayedCall(c, *ticket);
     else if (ticket->side[1 - side])
         Pair(*ticket);
     else {
@@ -326,15 +333,8 @@ void CServiceRelay::Pair(Ticket& ticket)
     Connection& a = *ticket.side[0];
     Connection& b = *ticket.side[1];
     int status = 0;
-    if (ticket.t.mode == RELAY_CALL) {
-        ticket.call.reset(new Call);
-        Call& call = *ticket.call;
-        for (int i = 0; i < 2; ++i)
-            call.udp[i] = BindUdpLoopback(&call.port[i]);
-        call.hosts[0] = a.address.sin_addr.s_addr;
-        call.hosts[1] = b.address.sin_addr.s_addr;
-        status = call.udp[0] != INVALID_SOCKET && call.udp[1] != INVALID_SOCKET ? 0 : 1;
-    }
+    if (ticket.t.mode == RELAY_CALL)
+        status = OpenCallPorts(ticket, a.address.sin_addr.s_addr, b.address.sin_addr.s_addr) ? 0 : 1;
     const bool call = ticket.t.mode == RELAY_CALL;
     const unsigned ports = call ? static_cast<unsigned>(ticket.call->port[0]) << 16 | ticket.call->port[1] : 0;
     for (Connection* c : {&a, &b}) {
@@ -351,6 +351,35 @@ void CServiceRelay::Pair(Ticket& ticket)
     b.out += a.in;
     a.in.clear();
     b.in.clear();
+    ++m_paired;
+}
+
+bool CServiceRelay::OpenCallPorts(Ticket& ticket, unsigned long a, unsigned long b)
+{
+    std::unique_ptr<Call> call(new Call);
+    for (int i = 0; i < 2; ++i)
+        call->udp[i] = BindUdpLoopback(&call->port[i]);
+    call->hosts[0] = a;
+    call->hosts[1] = b;
+    const bool open = call->udp[0] != INVALID_SOCKET && call->udp[1] != INVALID_SOCKET;
+    std::lock_guard<std::mutex> lock(m_lock); // the loop reads the calls of the tickets
+    ticket.call = std::move(call);
+    return open;
+}
+
+// The caller of the demo friend: the ports at once, and the friend's engine speaks through them.
+void CServiceRelay::StartPlayedCall(Connection& c, Ticket& ticket)
+{
+    bool open = OpenCallPorts(ticket, c.address.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+    Call& call = *ticket.call;
+    if (open) {
+        call.tone.reset(new CDemoCallTone);
+        open = call.tone->Start(call.port[0], call.port[1]);
+    }
+    c.out += Reply(RELAY_CALL, open ? 0 : 1, static_cast<unsigned>(call.port[0]) << 16 | call.port[1]);
+    c.state = Connection::FORWARD;
+    c.closing = !open;
+    c.in.clear();
     ++m_paired;
 }
 
@@ -471,18 +500,24 @@ void CServiceRelay::Close(Connection& c)
     if (c.ticket) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_tickets.erase(c.ticket->key); // a session key serves one transfer
-        c.ticket->call.reset();
         for (Connection*& side : c.ticket->side)
             if (side == &c)
                 side = nullptr;
+        if (!c.ticket->side[0] && !c.ticket->side[1])
+            c.ticket->call.reset();
     }
     closesocket(c.socket); // last, so the peer never sees the close before the relay's state
     if (Connection* peer = c.peer) {
         c.peer = nullptr;
         peer->peer = nullptr;
-        peer->closing = true;
-        if (peer->out.empty())
-            Close(*peer);
+        if (c.ticket && c.ticket->t.mode == RELAY_CALL && m_callGrace > 0) {
+            peer->graceClose = true; // the hang-up's signal goes through the service meanwhile
+            peer->closeAt = ZyTickCount() + m_callGrace;
+        } else {
+            peer->closing = true;
+            if (peer->out.empty())
+                Close(*peer);
+        }
     }
 }
 
@@ -493,7 +528,8 @@ void CServiceRelay::Sweep(unsigned now)
             continue;
         const bool late = (c->state == Connection::HEADER && now - c->since > HEADER_WAIT_MS) ||
                           (c->state == Connection::WAITING && now - c->since > PAIR_WAIT_MS) ||
-                          now - c->lastActive > IDLE_MS;
+                          now - c->lastActive > IDLE_MS ||
+                          (c->graceClose && ZyTicksBetween(c->closeAt, now) >= 0);
         if (late)
             Close(*c);
     }

@@ -2,7 +2,9 @@
 // transfer engine. A file or call session pairs the two users' connections by the session key
 // the service handed out for it and forwards bytes both ways after the reply header; a call
 // also gets two UDP ports whose datagrams go from one caller to the other. Book sessions and a
-// file to a user the service plays end at the relay itself: it keeps or sends the file.
+// file to a user the service plays end at the relay itself: it keeps or sends the file, and a
+// call to the demo friend gets the friend's tone from the relay. When one side of a call ends,
+// the other is closed after a short grace, so that the hang-up's signal reaches it first.
 #pragma once
 #include <winsock2.h>
 
@@ -40,6 +42,7 @@ public:
         PAIR_WAIT_MS = 30000,    // for the other user's connection
         TICKET_LIFE_MS = 60000,  // a session key nobody used
         IDLE_MS = 120000,        // a session that moves nothing
+        CALL_GRACE_MS = 2000,    // the other side of a call, once one side has ended
     };
     // A book upload or a file for a played user arrived whole, or ended without being whole
     // (refused or cut; nothing of it is kept). Called on the relay's thread.
@@ -54,6 +57,8 @@ public:
     void Stop();
     unsigned short Port() const { return m_port; }
     void SetReceived(Received received) { m_received = std::move(received); }
+    // How long the other side of a call stays open after one side ended (0: it closes at once).
+    void SetCallGrace(unsigned ms) { m_callGrace = ms; }
 
     // A fresh session key for the ticket (never 0).
     unsigned Issue(const RelayTicket& ticket);
@@ -74,6 +79,9 @@ private:
     void OnRequest(Connection& c);
     void Pair(Ticket& ticket);
     void StartAlone(Connection& c, Ticket& ticket);
+    // The call's two UDP ports for callers on hosts a and b (network order); false without them.
+    bool OpenCallPorts(Ticket& ticket, unsigned long a, unsigned long b);
+    void StartPlayedCall(Connection& c, Ticket& ticket);
     void TakeBytes(Connection& c, const char* data, int n);
     void Refill(Connection& c);
     void ForwardDatagrams(Call& call, int port);
@@ -86,6 +94,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running;
     std::atomic<size_t> m_paired;
+    std::atomic<unsigned> m_callGrace{CALL_GRACE_MS};
     Received m_received;
 
     mutable std::mutex m_lock; // the tickets; the connections are the relay thread's

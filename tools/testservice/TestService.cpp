@@ -795,7 +795,16 @@ void CTestService::PlayedUserHears(unsigned __int64 played, const ServiceRequest
         m_offers[guid] = Offer{sender, played, name, static_cast<unsigned>(length)};
         say(1, 1, "guid:" + guid + "\r\noffset:0\r\n tcpport:0\r\n");
     } else if (type == 2 && subtype == 0) {
-        say(2, 5, ""); // busy: the played user takes no calls
+        const CString guid = HeaderValue(text, "guid:");
+        if (!IsGuidText(guid)) {
+            say(2, 5, ""); // busy: no call to take without its GUID
+            return;
+        }
+        m_playedCalls[guid] = Offer{sender, played, "", 0};
+        say(2, 1, "guid:" + guid + "\r\n"); // answers at once; its tone comes through the relay
+    } else if (type == 2) {
+        for (auto it = m_playedCalls.begin(); it != m_playedCalls.end();)
+            it = it->second.sender == sender && it->second.played == played ? m_playedCalls.erase(it) : std::next(it);
     }
 }
 
@@ -862,7 +871,13 @@ void CTestService::OnRelaySession(const ServiceRequest& request)
     if (type == RELAY_FILE || type == RELAY_CALL) {
         if (!peer || to == request.user || (!peer->played && !m_online.count(to)))
             return Refuse(request, "the peer is not online");
-        if (peer->played) {
+        if (peer->played && type == RELAY_CALL) {
+            auto call = m_playedCalls.find(guid);
+            if (call == m_playedCalls.end() || call->second.sender != request.user || call->second.played != to)
+                return Refuse(request, "the played user accepted no such call");
+            m_playedCalls.erase(call);
+            ticket.peerPlayed = true;
+        } else if (peer->played) {
             auto offer = m_offers.find(guid);
             if (type != RELAY_FILE || offer == m_offers.end() || offer->second.sender != request.user ||
                 offer->second.played != to)

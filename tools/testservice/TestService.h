@@ -143,6 +143,7 @@ public:
     std::vector<std::string> ReceivedFiles() const; // paths, in order of arrival
     size_t HeldCount() const;
     const CServiceRelay& Relay() const { return m_relay; }
+    void SetCallGrace(unsigned ms) { m_relay.SetCallGrace(ms); }
     // Polls until done() holds or ms of real time have passed.
     static bool WaitFor(const std::function<bool()>& done, DWORD ms = 5000);
 
@@ -250,6 +251,7 @@ private:
     std::map<unsigned long long, Peer> m_peers;          // by address
     std::map<unsigned __int64, unsigned long long> m_online; // user -> address
     std::map<CString, Offer> m_offers;                    // files offered to played users, by GUID
+    std::map<CString, Offer> m_playedCalls;               // calls played users accepted, by GUID
     std::map<unsigned __int64, bool> m_uploads;           // user -> upload complete (false: under way)
     std::map<unsigned __int64, ServiceRequest> m_commitAsked; // answered once the upload has ended
     std::map<CString, std::string> m_installers;          // by name

@@ -2,13 +2,15 @@
 // per request (the command's name, never a field) to its output.
 //   ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] [--definitions FILE]
 //                     [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT] [--installer FILE]
+//                     [--call-grace MS]
 // Input lines: "push CODE name=value ..." sends a push to the last signed-in user, "pushto UID
 // CODE name=value ..." to that user (CODE decimal or 0x-hex; "\n" in a value becomes CR LF, for
 // record fields; UTF-8 text is sent as GBK; an incoming SMS is "pushto UID 0x3010 phonenum=86...
 // msg=..."), "smsresult UID ANSWER REPORT" scripts the results of that user's SMS, "quit" ends.
 // --loss loses that share of the datagrams in each direction, to try the client on a bad network.
 // --installer serves FILE over HTTP as the offered upgrade ("downurl" of the login server and of
-// the version check).
+// the version check). --call-grace: how long the relay keeps the other side of a call open once
+// one side has ended (2000 ms; 0 closes it at once).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,12 +71,12 @@ int main(int argc, char** argv)
     const char* definitions = "command.xml";
     const char* data = "testservice_data";
     const char* installer = nullptr;
-    int upgradeType = 2, lossPercent = 0;
+    int upgradeType = 2, lossPercent = 0, callGrace = CServiceRelay::CALL_GRACE_MS;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 == argc) {
             fprintf(stderr, "usage: ZYTestService.exe [--port N] [--server-port N] [--accounts FILE] "
                             "[--definitions FILE] [--upgradetype 0|1|2] [--data FOLDER] [--loss PERCENT] "
-                            "[--installer FILE]\n");
+                            "[--installer FILE] [--call-grace MS]\n");
             return 2;
         }
         if (!strcmp(argv[i], "--port"))
@@ -93,6 +95,8 @@ int main(int argc, char** argv)
             lossPercent = atoi(argv[i + 1]);
         else if (!strcmp(argv[i], "--installer"))
             installer = argv[i + 1];
+        else if (!strcmp(argv[i], "--call-grace"))
+            callGrace = atoi(argv[i + 1]);
         else {
             fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -101,6 +105,7 @@ int main(int argc, char** argv)
     CTestService service;
     service.SetUpgradeType(upgradeType);
     service.SetLoss(lossPercent, GetTickCount());
+    service.SetCallGrace(callGrace < 0 ? 0 : static_cast<unsigned>(callGrace));
     service.SetLog([](const std::string& line) {
         printf("%s\n", line.c_str());
         fflush(stdout);
