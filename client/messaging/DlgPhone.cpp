@@ -7,6 +7,8 @@
 
 #include "BookColumns.h"
 #include "ContactDb.h"
+#include "ContactsResource.h"
+#include "DlgChoiceFriend.h"
 #include "NoticeList.h"
 #include "OwnProfile.h"
 #include "ProtocolEvents.h"
@@ -121,9 +123,12 @@ BEGIN_MESSAGE_MAP(CDlgPhone, CBitmapDlg)
     ON_BN_CLICKED(IDC_PHONE_REDIAL, OnBtnRedial)
     ON_BN_CLICKED(IDC_PHONE_BACKSPACE, OnBtnBackspace)
     ON_BN_CLICKED(IDC_PHONE_CLOSE, OnBtnClose)
+    ON_BN_CLICKED(IDC_PHONE_CONTACTS, OnBtnContacts)
     ON_BN_CLICKED_FN(IDC_PHONE_MINIMIZE, OnMinimizeButton)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_PHONE_DIGIT_0, IDC_PHONE_WELL, OnDigitButton)
     ON_WM_TIMER()
+    ON_WM_MOVE()
+    ON_MESSAGE(WM_FRIEND_PICKED, OnFriendPicked)
     ON_WM_ERASEBKGND_FN(OnEraseBkgndNoErase)
     BEGIN_PROTOCOL_EVENTS()
         ON_PROTOCOL_EVENT(CMD_QUERY_USER, OnStatusEvent)
@@ -139,6 +144,9 @@ CDlgPhone::~CDlgPhone()
 {
     m_pSoftPhone->StopCall();
     delete m_pSoftPhone;
+    if (m_pPicker && m_pPicker->GetSafeHwnd())
+        m_pPicker->DestroyWindow();
+    delete m_pPicker;
 }
 
 void CDlgPhone::DoDataExchange(CDataExchange* dx)
@@ -659,8 +667,36 @@ void CDlgPhone::OnChooseContact(const char* text, bool doubleClick)
         OnBtnCall();
 }
 
+LRESULT CDlgPhone::OnFriendPicked(WPARAM wParam, LPARAM lParam)
+{
+    OnChooseContact(reinterpret_cast<const char*>(wParam), lParam == 1);
+    return 0;
+}
+
+void CDlgPhone::OnBtnContacts()
+{
+    if (!m_pPicker) {
+        m_pPicker = new CDlgChoiceFriend;
+        m_pPicker->m_nMode = PICK_ONLINE_USERS;
+        if (!m_pPicker->Create(IDD_CHOICE_FRIEND, this)) {
+            delete m_pPicker;
+            m_pPicker = nullptr;
+            return;
+        }
+    }
+    m_pPicker->Toggle();
+}
+
+void CDlgPhone::OnMove(int, int)
+{
+    if (m_pPicker && m_pPicker->GetSafeHwnd() && m_pPicker->IsWindowVisible())
+        m_pPicker->FollowOwner();
+}
+
 void CDlgPhone::OnBtnClose()
 {
     ShowWindow(SW_HIDE);
     OnBtnHangUp();
+    if (m_pPicker && m_pPicker->GetSafeHwnd() && m_pPicker->IsWindowVisible())
+        m_pPicker->ShowWindow(SW_HIDE);
 }

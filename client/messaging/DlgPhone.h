@@ -2,7 +2,8 @@
 // buttons, and the call state machine of both sides of a call. Signals travel as call messages
 // (CMD_USER_MESSAGE type 2), the caller asks the service for a relay, both sides connect a call
 // session to it and the voice goes through CSoftPhone between the relay's two UDP ports.
-// Main thread only; the window is made hidden once and lives until the main window ends.
+// Main thread only; the window is made hidden once and lives until the main window ends. The
+// contact picker (CDlgChoiceFriend) lists the online users; a double-clicked row is dialled.
 #pragma once
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include "SkinButton.h"
 #include "SoftPhone.h"
 
+class CDlgChoiceFriend;
 class CNoticeList;
 namespace zylib {
 class CRespond;
@@ -90,6 +92,8 @@ public:
     void OnBtnRedial();
     void OnBtnBackspace();
     void OnBtnClose();
+    // The contact picker, docked at the right edge: made at the first press, then shown or hidden.
+    void OnBtnContacts();
     void OnDigit(char digit);
     // A key pressed in the window; shift: the Shift key is down.
     void OnKeyDown(UINT key, bool shift);
@@ -107,6 +111,7 @@ public:
     DWORD GetRelayAddress() const { return m_nRelayAddress; }
     CString GetNumberText() const;
     CSoftPhone& SoftPhone() { return *m_pSoftPhone; }
+    CDlgChoiceFriend* GetPicker() const { return m_pPicker; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -115,6 +120,9 @@ protected:
     void OnCancel() override { OnBtnHangUp(); }
     LRESULT OnStatusEvent(zylib::CRespond& answer);
     LRESULT OnRelayEvent(zylib::CRespond& answer);
+    // WM_FRIEND_PICKED: wParam the row's text, lParam 1 for a double click.
+    LRESULT OnFriendPicked(WPARAM wParam, LPARAM lParam);
+    void OnMove(int x, int y);
     void OnDigitButton(UINT id);
 
 private:
@@ -151,6 +159,7 @@ private:
     unsigned __int64 m_nLastDialled = 0;
     CString m_strNumber;
     CSoftPhone* m_pSoftPhone;
+    CDlgChoiceFriend* m_pPicker = nullptr;
 
     CSkinButton m_digits[10], m_btnStar, m_btnWell, m_btnBackspace, m_btnCall, m_btnHangUp, m_btnRedial,
         m_btnContacts, m_btnMinimize, m_btnClose;

@@ -9,7 +9,7 @@
 #include "DlgPhone.h"
 #include "FakeClock.h"
 #include "MessageWindow.h"
-#include "MsgDispatchHost.h"
+#include "PhoneHost.h"
 #include "ServiceClient.h"
 #include "SignedInSession.h"
 #include "resource.h"
@@ -17,22 +17,6 @@
 constexpr unsigned __int64 kOwn = SignedInSession::kUid; // 10001
 constexpr unsigned __int64 kOther = 10000;
 constexpr unsigned __int64 kThird = 10003;
-
-// The main window's part for the router: call signals go to the phone.
-class PhoneHost : public IMsgDispatchHost {
-public:
-    CNoticeList& GetNotices() override { return notices; }
-    void StartBlink(int, int) override {}
-    void StopBlink(int, int) override {}
-    void OnPhoneSignal(unsigned __int64 uid, int subtype, const CString& text) override
-    {
-        if (phone)
-            phone->OnSignal(uid, subtype, text);
-    }
-
-    CNoticeList notices;
-    CDlgPhone* phone = nullptr;
-};
 
 class PhoneFixture : public ::testing::Test {
 protected:

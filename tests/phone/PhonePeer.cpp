@@ -15,7 +15,7 @@
 #include "DlgMsgDispatch.h"
 #include "DlgPhone.h"
 #include "MessageWindow.h"
-#include "MsgDispatchHost.h"
+#include "PhoneHost.h"
 #include "SignedInSession.h"
 #include "ToneAnalysis.h"
 #include "resource.h"
@@ -63,23 +63,6 @@ std::string Heard(CDlgPhone& phone, std::vector<short>& played)
 
 } // namespace
 
-// The router hands call signals to the phone, as the main window's part does.
-class PeerHost : public IMsgDispatchHost {
-public:
-    CNoticeList& GetNotices() override { return m_notices; }
-    void StartBlink(int, int) override {}
-    void StopBlink(int, int) override {}
-    void OnPhoneSignal(unsigned __int64 uid, int subtype, const CString& text) override
-    {
-        if (phone)
-            phone->OnSignal(uid, subtype, text);
-    }
-    CDlgPhone* phone = nullptr;
-
-private:
-    CNoticeList m_notices;
-};
-
 int main(int argc, char** argv)
 {
     if (argc < 5) {
@@ -92,7 +75,7 @@ int main(int argc, char** argv)
         Say("login failed: " + session.Error());
         return 1;
     }
-    PeerHost host;
+    PhoneHost host;
     CDlgMsgDispatch router(host);
     CDlgPhone* phone = new CDlgPhone(nullptr);
     if (!router.Create() || !phone->Create(IDD_PHONE, nullptr)) {

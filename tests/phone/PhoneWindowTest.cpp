@@ -3,6 +3,7 @@
 // ringing and its notice, and which relay and status answers count.
 #include <cstring>
 
+#include "DlgChoiceFriend.h"
 #include "PhoneFixture.h"
 #include "Seams.h"
 #include "TransferHeader.h"
@@ -62,14 +63,42 @@ TEST_F(PhoneFixture, CallWithAStatusTextInTheFieldDoesNothing)
 
 TEST_F(PhoneFixture, PickerRowGivesItsNumberAndADoubleClickDials)
 {
-    phone->OnChooseContact("8001(张三)", false);
+    const char row[] = "8001(张三)";
+    phone->SendMessage(WM_FRIEND_PICKED, reinterpret_cast<WPARAM>(row), 0);
     EXPECT_EQ("8001", phone->GetNumberText());
     EXPECT_EQ(PHONE_IDLE, phone->GetState());
-    phone->OnChooseContact("8001(张三)", true);
+    phone->SendMessage(WM_FRIEND_PICKED, reinterpret_cast<WPARAM>(row), 1);
     EXPECT_EQ(PHONE_QUERYING, phone->GetState());
     EXPECT_EQ(8001u, phone->GetPeerUid());
     phone->OnChooseContact("9000", false); // not while calling
     EXPECT_NE("9000", phone->GetNumberText());
+}
+
+TEST_F(PhoneFixture, ContactsButtonDocksThePickerAtTheRightEdgeAndHidesIt)
+{
+    phone->ShowWindow(SW_SHOW);
+    phone->OnBtnContacts();
+    CDlgChoiceFriend* picker = phone->GetPicker();
+    ASSERT_NE(nullptr, picker);
+    EXPECT_EQ(PICK_ONLINE_USERS, picker->m_nMode);
+    EXPECT_TRUE(picker->IsWindowVisible());
+    auto docked = [&] {
+        CRect own, panel;
+        phone->GetWindowRect(&own);
+        picker->GetWindowRect(&panel);
+        return own.right == panel.left && own.top == panel.top;
+    };
+    EXPECT_TRUE(docked());
+    phone->SetWindowPos(nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(docked()); // it follows the phone
+    phone->OnBtnContacts();
+    EXPECT_FALSE(picker->IsWindowVisible());
+    phone->OnBtnContacts();
+    EXPECT_EQ(picker, phone->GetPicker());
+    EXPECT_TRUE(picker->IsWindowVisible());
+    phone->OnBtnClose();
+    EXPECT_FALSE(picker->IsWindowVisible());
+    EXPECT_FALSE(phone->IsWindowVisible());
 }
 
 // --- The caller's states ---
