@@ -95,18 +95,23 @@ PhoneStatusAnswer ReadStatusAnswer(const zylib::CRespond& answer)
 
 PhoneRelayAnswer ReadRelayAnswer(const zylib::CRespond& answer)
 {
+    return ReadRelayAnswer(answer.GetField(FIELD_TYPE), answer.GetField(FIELD_GUID), answer.GetField(FIELD_IP),
+                           answer.GetField(FIELD_PORT), answer.GetField(FIELD_SESSIONKEY));
+}
+
+PhoneRelayAnswer ReadRelayAnswer(const CString& type, const CString& guid, const CString& ipText,
+                                 const CString& portText, const CString& sessionKey)
+{
     PhoneRelayAnswer a;
     unsigned __int64 v = 0;
-    if (ParseDecimal(answer.GetField(FIELD_TYPE), 0xFFFF, &v))
+    if (ParseDecimal(type, 0xFFFF, &v))
         a.type = static_cast<int>(v);
-    const CString guid = answer.GetField(FIELD_GUID);
     a.hasGuid = guid.GetLength() == 2 * TRANSFER_GUID_SIZE;
     if (a.hasGuid)
         ParseGuidHex(guid, a.guid);
     unsigned __int64 ip = 0, port = 0, key = 0;
-    a.numbers = ParseDecimal(answer.GetField(FIELD_IP), 0xFFFFFFFFu, &ip) && ip != 0 &&
-                ParseDecimal(answer.GetField(FIELD_PORT), 0xFFFF, &port) && port != 0 &&
-                ParseDecimal(answer.GetField(FIELD_SESSIONKEY), 0xFFFFFFFFu, &key);
+    a.numbers = ParseDecimal(ipText, 0xFFFFFFFFu, &ip) && ip != 0 && ParseDecimal(portText, 0xFFFF, &port) &&
+                port != 0 && ParseDecimal(sessionKey, 0xFFFFFFFFu, &key);
     if (a.numbers) {
         a.ip = static_cast<DWORD>(ip);
         a.port = static_cast<WORD>(port);

@@ -71,6 +71,9 @@ struct PhoneRelayAnswer {
 
 PhoneStatusAnswer ReadStatusAnswer(const zylib::CRespond& answer);
 PhoneRelayAnswer ReadRelayAnswer(const zylib::CRespond& answer);
+// The same from the answer's texts of "type", "guid", "ip", "port" and "sessionkey".
+PhoneRelayAnswer ReadRelayAnswer(const CString& type, const CString& guid, const CString& ip, const CString& port,
+                                 const CString& sessionKey);
 
 class CDlgPhone : public CBitmapDlg {
     DECLARE_DYNAMIC(CDlgPhone)

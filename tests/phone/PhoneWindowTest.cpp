@@ -306,6 +306,31 @@ TEST_F(PhoneFixture, RelayThatNeverPairsTimesOutFifteenSecondsAfterTheAccept)
 
 // --- Which relay answers count ---
 
+TEST(PhoneRelayAnswerText, NumbersOutOfTheirRangeAreRefused)
+{
+    const char guid[] = "00112233445566778899AABBCCDDEEFF";
+    const struct {
+        const char *ip, *port, *key;
+        bool numbers;
+    } cases[] = {
+        {"2130706433", "4000", "7", true},  {"4294967295", "65535", "4294967295", true},
+        {"4294967296", "4000", "7", false}, {"0", "4000", "7", false},          {"2130706433", "65536", "7", false},
+        {"2130706433", "0", "7", false},    {"2130706433", "4000", "4294967296", false},
+        {"127.0.0.1", "4000", "7", false},  {"", "4000", "7", false},           {"2130706433", "-1", "7", false},
+        {"2130706433", "4000 ", "7", false}, {"99999999999999999999999", "4000", "7", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ip) + " " + c.port + " " + c.key);
+        const PhoneRelayAnswer a = ReadRelayAnswer("2", guid, c.ip, c.port, c.key);
+        EXPECT_EQ(c.numbers, a.numbers);
+        EXPECT_EQ(2, a.type);
+        EXPECT_TRUE(a.hasGuid);
+    }
+    EXPECT_EQ(0x7F000001u, ReadRelayAnswer("2", guid, "2130706433", "4000", "7").ip);
+    EXPECT_FALSE(ReadRelayAnswer("2", "0011", "2130706433", "4000", "7").hasGuid);
+    EXPECT_EQ(-1, ReadRelayAnswer("x", guid, "2130706433", "4000", "7").type);
+}
+
 PhoneRelayAnswer RelayAnswer(const CString& guid, int type = 2)
 {
     PhoneRelayAnswer a;

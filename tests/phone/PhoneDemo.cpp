@@ -1,0 +1,101 @@
+// phone_demo.exe STAGE [SECONDS]: the phone window of a signed-in client against the local
+// service, for a look (screenshots): STAGE "idle", "ringing" (an invitation from 10000),
+// "talking" (a call to the demo friend) or "picker" (the contact picker docked). Closes itself
+// after SECONDS (20 by default).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "BookColumns.h"
+#include "ContactDb.h"
+#include "ContactWindowsHost.h"
+#include "DlgMsgDispatch.h"
+#include "DlgPhone.h"
+#include "MessageWindow.h"
+#include "PhoneHost.h"
+#include "SignedInSession.h"
+#include "ZYGlobals.h"
+#include "zycommon.h"
+#include "resource.h"
+
+namespace {
+
+void AddContact(const char* uid, const char* name, const char* status)
+{
+    g_pContactDb->ClearNew();
+    g_pContactDb->SetNewField(NIKENAME, name);
+    g_pContactDb->SetNewField(ZYUID, uid);
+    g_pContactDb->SetNewField(ZYSTATUS, status);
+    g_pContactDb->InsertNew(0);
+}
+
+// The picker reads the session's book through the contact windows' host, as under the main window.
+class DemoContactsHost : public IContactWindowsHost {
+public:
+    CContactDb* GetContactBook() override { return g_pContactDb; }
+    CGlobalDb* GetGlobalBook() override { return nullptr; }
+    int GetLoginState() override { return 1; }
+    bool DoContactAction(int, int, int) override { return false; }
+    void RefreshContacts() override {}
+    void OpenContactEditor(int) override {}
+    void OpenFriendSearch() override {}
+    bool CheckAccount(int, const char*, CString&) override { return true; }
+};
+
+// The session's program folder is a fresh one: the animations come from the build's.
+void CopyAnimations(const CString& appPath)
+{
+    char folder[MAX_PATH];
+    if (!GetAppDir(folder, sizeof(folder)))
+        return;
+    CreateDirectoryA(appPath + "gif", nullptr);
+    for (const char* name : {"netphone.gif", "PhoneNormal.gif", "PhoneHoldOn.gif", "PhoneRing.gif"})
+        CopyFileA(CString(folder) + "gif\\" + name, appPath + "gif\\" + name, FALSE);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* stage = argc > 1 ? argv[1] : "idle";
+    const DWORD seconds = argc > 2 ? static_cast<DWORD>(atoi(argv[2])) : 20;
+    SignedInSession session;
+    const bool started = session.Start([](CTestService& service) {
+        service.AddAccount(10000, "demo123", "演示用户");
+        ServiceAccount demo;
+        demo.uid = 10002;
+        demo.password = "test789";
+        demo.nickname = "测试好友";
+        demo.played = true;
+        service.AddAccount(demo);
+    });
+    if (!started || !session.SignIn())
+        return 1;
+    CopyAnimations(session.AppPath());
+    AddContact("10000", "演示用户", "1");
+    AddContact("10002", "测试好友", "1");
+    AddContact("20001", "张伟", "1");
+    DemoContactsHost contacts;
+    SetContactWindowsHost(&contacts);
+    PhoneHost host;
+    CDlgMsgDispatch router(host);
+    CDlgPhone phone(&host.notices);
+    if (!router.Create() || !phone.Create(IDD_PHONE, nullptr))
+        return 1;
+    host.phone = &phone;
+    phone.SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    phone.ShowWindow(SW_SHOW);
+    if (!strcmp(stage, "ringing"))
+        phone.OnSignal(10000, PHONE_SIGNAL_INVITE, "guid:00112233445566778899AABBCCDDEEFF\r\n");
+    else if (!strcmp(stage, "talking"))
+        phone.CallUser(10002);
+    else if (!strcmp(stage, "picker"))
+        phone.OnBtnContacts();
+    PumpMessagesFor(seconds * 1000);
+    printf("state %d %s\n", phone.GetState(), phone.GetNumberText().GetString());
+    host.phone = nullptr;
+    phone.OnBtnHangUp();
+    phone.DestroyWindow();
+    SetContactWindowsHost(nullptr);
+    return 0;
+}
