@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "BookColumns.h"
+#include "BookOnlyHost.h"
 #include "ContactDb.h"
-#include "ContactWindowsHost.h"
 #include "DlgMsgDispatch.h"
 #include "DlgPhone.h"
 #include "MessageWindow.h"
@@ -28,19 +28,6 @@ void AddContact(const char* uid, const char* name, const char* status)
     g_pContactDb->SetNewField(ZYSTATUS, status);
     g_pContactDb->InsertNew(0);
 }
-
-// The picker reads the session's book through the contact windows' host, as under the main window.
-class DemoContactsHost : public IContactWindowsHost {
-public:
-    CContactDb* GetContactBook() override { return g_pContactDb; }
-    CGlobalDb* GetGlobalBook() override { return nullptr; }
-    int GetLoginState() override { return 1; }
-    bool DoContactAction(int, int, int) override { return false; }
-    void RefreshContacts() override {}
-    void OpenContactEditor(int) override {}
-    void OpenFriendSearch() override {}
-    bool CheckAccount(int, const char*, CString&) override { return true; }
-};
 
 // The session's program folder is a fresh one: the animations come from the build's.
 void CopyAnimations(const CString& appPath)
@@ -75,7 +62,7 @@ int main(int argc, char** argv)
     AddContact("10000", "演示用户", "1");
     AddContact("10002", "测试好友", "1");
     AddContact("20001", "张伟", "1");
-    DemoContactsHost contacts;
+    BookOnlyHost contacts(g_pContactDb); // the picker reads the book as under the main window
     SetContactWindowsHost(&contacts);
     PhoneHost host;
     CDlgMsgDispatch router(host);
