@@ -274,12 +274,14 @@ void CDlgPhone::EraseCallNotice()
         m_pNotices->TakeFirstOf(NOTICE_CALL, &notice);
 }
 
-bool CDlgPhone::SendSignal(int subtype, const CString& text)
+bool CDlgPhone::SendSignal(int subtype, const CString& text) { return SendSignalTo(m_nPeerUid, subtype, text); }
+
+bool CDlgPhone::SendSignalTo(unsigned __int64 uid, int subtype, const CString& text)
 {
     CRequest request;
     return g_pZyClient && request.SetCommand(CMD_USER_MESSAGE) && request.SetUint16(FIELD_TYPE, 2) &&
            request.SetUint16(FIELD_SUBTYPE, static_cast<unsigned short>(subtype)) &&
-           request.SetUint64(FIELD_TOUID, m_nPeerUid) && request.SetUint64(FIELD_FROMUID, g_ownProfile.uid) &&
+           request.SetUint64(FIELD_TOUID, uid) && request.SetUint64(FIELD_FROMUID, g_ownProfile.uid) &&
            request.SetString(FIELD_MESSAGE, text) && g_pZyClient->Send(request);
 }
 
@@ -361,10 +363,7 @@ void CDlgPhone::OnSignal(unsigned __int64 sender, int subtype, const CString& te
 {
     if (subtype == PHONE_SIGNAL_INVITE) {
         if (m_nState != PHONE_IDLE) {
-            const unsigned __int64 peer = m_nPeerUid;
-            m_nPeerUid = sender;
-            SendSignal(PHONE_SIGNAL_BUSY, "");
-            m_nPeerUid = peer;
+            SendSignalTo(sender, PHONE_SIGNAL_BUSY, "");
             return;
         }
         NoticeRecord notice;

@@ -132,7 +132,9 @@ private:
     void SetState(int state);
     void StartCall(unsigned __int64 uid);
     void SendInvite();
+    // A call message to the peer, or to uid.
     bool SendSignal(int subtype, const CString& text);
+    bool SendSignalTo(unsigned __int64 uid, int subtype, const CString& text);
     void ResetCall();
     void CheckTimeouts();
     void CheckNoAnswer();

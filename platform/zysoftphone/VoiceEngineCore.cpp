@@ -225,10 +225,11 @@ void CVoiceEngineCore::StartB(int device)
         Fail(VOICE_NO_SOCKETS, "没有可用的语音端口");
         return;
     }
-    StartThread(m_receiverWorker, m_receiver, &CVoiceEngineCore::RunReceiver);
-    if (m_codec < 0)
-        return;
+    // The receiver reads the codec: it is made before the thread starts (none for a refused one).
     m_receiveCodec = MakeVoiceCodec(m_codec);
+    StartThread(m_receiverWorker, m_receiver, &CVoiceEngineCore::RunReceiver);
+    if (!m_receiveCodec)
+        return;
     std::string failure;
     m_playbackOpen = Device().OpenPlayback(device, m_buffersB, &failure);
     if (m_playbackOpen)
