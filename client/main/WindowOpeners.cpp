@@ -12,6 +12,7 @@
 #include "DlgUser.h"
 #include "DlgZYAbout.h"
 #include "LoginSession.h"
+#include "PersonalSettingDlg.h"
 #include "DlgZYChatSend.h"
 #include "Request.h"
 #include "Seams.h"
@@ -22,7 +23,6 @@ const char VIP_OFFER_TEXT[] = "ZY2005免费公测,参加公测送两月VIP服务
 const char VIP_OFFER_CAPTION[] = "ZY2005提醒您";
 const char LICENCE_FILE[] = "软件许可协议.txt";
 const char CLIENT_VERSION[] = "1.0.9";
-const char SETTINGS_TITLE[] = "ZY2005个人设置";
 const char IMPORT_TITLE[] = "通信录导入向导";
 const char SEARCH_ADD_TITLE[] = "搜索添加好友";
 
@@ -94,7 +94,7 @@ void CWindowOpeners::OpenBookManager()
 }
 
 // The settings window arrives with its issue; until then an open one is raised.
-void CWindowOpeners::OpenPersonalSettings() { RaiseWindowByTitle(SETTINGS_TITLE); }
+void CWindowOpeners::OpenPersonalSettings() { OpenPersonalSettingsWindow(); }
 
 void CWindowOpeners::CheckForUpgrade()
 {

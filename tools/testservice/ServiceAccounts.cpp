@@ -172,6 +172,12 @@ const ServiceAccount* CServiceAccounts::Find(unsigned __int64 uid) const
     return it == m_accounts.end() ? nullptr : &it->second;
 }
 
+ServiceAccount* CServiceAccounts::Find(unsigned __int64 uid)
+{
+    auto it = m_accounts.find(uid);
+    return it == m_accounts.end() ? nullptr : &it->second;
+}
+
 bool CServiceAccounts::AreFriends(unsigned __int64 a, unsigned __int64 b) const
 {
     const std::vector<unsigned __int64> friends = FriendsOf(a);

@@ -43,6 +43,7 @@ public:
     void MakeFriends(unsigned __int64 a, unsigned __int64 b, const CString& group);
 
     const ServiceAccount* Find(unsigned __int64 uid) const;
+    ServiceAccount* Find(unsigned __int64 uid);
     bool Exists(unsigned __int64 uid) const { return Find(uid) != nullptr; }
     bool AreFriends(unsigned __int64 a, unsigned __int64 b) const;
     std::vector<unsigned __int64> FriendsOf(unsigned __int64 uid) const;

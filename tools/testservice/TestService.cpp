@@ -500,6 +500,8 @@ void CTestService::Serve(const ServiceRequest& request)
     case CMD_RELAY_SESSION: OnRelaySession(request); break;
     case CMD_BOOK_UPLOADED: OnBookUploaded(request); break;
     case CMD_SEND_SMS: OnSendSms(request); break;
+    case CMD_SET_CARD: OnSetCard(request); break;
+    case CMD_CHANGE_PASSWORD: OnChangePassword(request); break;
     case CMD_CHECK_VERSION: OnCheckVersion(request); break;
     case CMD_ADD_FRIEND: OnAddFriend(request); break;
     case CMD_FRIEND_REQUEST: OnFriendReply(request); break;
@@ -727,9 +729,13 @@ void CTestService::OnQueryUser(const ServiceRequest& request)
         const unsigned __int64 uid = request.user;
         const ServiceAccount* account = m_accounts.Find(uid);
         const CString mobile = account && !account->mobiles.empty() ? account->mobiles[0] : CString("13800000000");
+        const auto card = m_cards.find(uid);
+        const ServiceFields comm = card != m_cards.end()
+                                       ? card->second
+                                       : ServiceFields{{"email1", Decimal(uid) + "@zy.example"}, {"mphone1", mobile},
+                                                       {"phone1", "010-12345678"}};
         Answer(request, {{"type", Decimal(kQueryOwnCard)}, {"retcode", "0"}, {"frdzyuid", Decimal(uid)},
-                         {"cardcomminfo", Record({{"email1", Decimal(uid) + "@zy.example"}, {"mphone1", mobile},
-                                                  {"phone1", "010-12345678"}})}});
+                         {"cardcomminfo", Record(comm)}});
         return;
     }
     const unsigned __int64 uid = ParseUid(FieldOf(request.fields, "userid"));
@@ -812,6 +818,65 @@ void CTestService::SetSmsResult(unsigned __int64 uid, unsigned short answer, uns
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_smsResults[uid] = {answer, report};
+}
+
+void CTestService::SetCardResult(unsigned short retcode)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_cardResult = retcode;
+}
+
+CString CTestService::BookPasswordOf(unsigned __int64 uid) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const auto set = m_bookPasswords.find(uid);
+    if (set != m_bookPasswords.end())
+        return set->second;
+    const ServiceAccount* account = m_accounts.Find(uid);
+    return account ? account->password : CString();
+}
+
+void CTestService::OnSetCard(const ServiceRequest& request)
+{
+    ServiceAccount* account = m_accounts.Find(request.user);
+    const bool own = account && ParseUid(FieldOf(request.fields, "uid")) == request.user;
+    const unsigned short retcode = own ? m_cardResult : 1;
+    if (retcode == 0) {
+        CKeyValueRecord info;
+        const CString text = FieldOf(request.fields, "info");
+        info.SetData(text, text.GetLength());
+        info.Parse();
+        ServiceFields& comm = m_cards[request.user];
+        for (const auto& entry : info.Entries()) {
+            if (entry.first == "nikename")
+                account->nickname = entry.second;
+            else if (entry.first == "gender" || entry.first == "birthday" || entry.first == "area" ||
+                     entry.first == "company")
+                account->profile[entry.first] = entry.second;
+            else
+                comm[entry.first] = entry.second;
+        }
+    }
+    Answer(request, {{"retcode", Decimal(retcode)}});
+}
+
+void CTestService::OnChangePassword(const ServiceRequest& request)
+{
+    const CString type = FieldOf(request.fields, "type");
+    ServiceAccount* account = m_accounts.Find(request.user);
+    const bool own = account && ParseUid(FieldOf(request.fields, "uid")) == request.user;
+    const CString oldPassword = FieldOf(request.fields, "oldpwd"), newPassword = FieldOf(request.fields, "newpwd");
+    bool changed = false;
+    if (own && type == "1" && account->password == oldPassword) {
+        m_bookPasswords.emplace(request.user, account->password); // the book keeps the first one
+        account->password = newPassword;
+        changed = true;
+    } else if (own && type == "2" && BookPasswordOf(request.user) == oldPassword) {
+        m_bookPasswords[request.user] = newPassword;
+        changed = true;
+    }
+    Write(UidText(request.user) + (changed ? " changed" : " refused the change of") + " password type " + type.GetString());
+    Answer(request, {{"type", type}, {"retcode", changed ? "0" : "1"}});
 }
 
 void CTestService::OnSendSms(const ServiceRequest& request)

@@ -117,6 +117,10 @@ public:
     // "result" of the answer to uid's CMD_SEND_SMS (0 sends the SMS; 0x6001-0x6003 are the
     // refusals of the quota) and of the delivery report pushed after a sent one.
     void SetSmsResult(unsigned __int64 uid, unsigned short answer, unsigned short report = 0);
+    // "retcode" of every CMD_SET_CARD answer (0 keeps the card, anything else refuses it).
+    void SetCardResult(unsigned short retcode);
+    // The address-book password of uid (the account password until one is set).
+    CString BookPasswordOf(unsigned __int64 uid) const;
     // Sends a push to the last signed-in user's session; its sequence, or 0. With sequence 0
     // the session numbers it as its own push (1 to 9999) and sends it again until acknowledged;
     // another sequence is sent once as it is (an answer or acknowledgement a test forges).
@@ -198,6 +202,11 @@ private:
     void OnRelaySession(const ServiceRequest& request);
     void OnBookUploaded(const ServiceRequest& request);
     void OnSendSms(const ServiceRequest& request);
+    // The own card: its contact values come back in the own-card answer, the rest in the next
+    // login answer.
+    void OnSetCard(const ServiceRequest& request);
+    // Type 1 the account password, type 2 the address-book password, when "oldpwd" matches.
+    void OnChangePassword(const ServiceRequest& request);
     // An SMS reaches the signed-in user with that mobile number, or the played demo mobile.
     void DeliverSms(const ServiceRequest& request);
     void OnCheckVersion(const ServiceRequest& request);
@@ -246,6 +255,9 @@ private:
     CServiceData m_data;
     std::map<unsigned short, Handler> m_handlers;
     std::map<unsigned __int64, std::pair<unsigned short, unsigned short>> m_smsResults; // uid -> (answer, report)
+    unsigned short m_cardResult = 0;
+    std::map<unsigned __int64, ServiceFields> m_cards;       // the cards' contact values, by user
+    std::map<unsigned __int64, CString> m_bookPasswords;     // once changed
     std::vector<ServiceRequest> m_requests;
     std::vector<Outgoing> m_held;
     std::map<unsigned long long, Peer> m_peers;          // by address
