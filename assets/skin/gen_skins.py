@@ -666,17 +666,17 @@ RESOURCES.update(main_menu_art())
 # triangle pointing right when folded, down when open) and the own card's stand-in photo.
 def settings_art():
     def caption():
-        c = Canvas(393, 27)
+        c = Canvas(480, 27)
         for y in range(27):
-            c.fill(0, y, 393, y + 1, mix((232, 240, 252), (196, 216, 242), y / 26))
-        c.fill(0, 26, 393, 27, (112, 154, 208))
+            c.fill(0, y, 480, y + 1, mix((232, 240, 252), (196, 216, 242), y / 26))
+        c.fill(0, 26, 480, 27, (112, 154, 208))
         c.fill(8, 8, 18, 18, (58, 128, 214))
         return c
 
     def header(expanded):
-        c = Canvas(118, 21)
+        c = Canvas(160, 21)
         for y in range(21):
-            c.fill(0, y, 118, y + 1, mix((236, 242, 252), (200, 218, 244), y / 20))
+            c.fill(0, y, 160, y + 1, mix((236, 242, 252), (200, 218, 244), y / 20))
         for i in range(5):
             if expanded:
                 c.fill(7 + i, 8 + i, 16 - i, 9 + i, INK)

@@ -12,13 +12,13 @@
 #include "LoginSession.h"
 #include "MainFrm.h"
 #include "Respond.h"
+#include "PersonalSettingDlg.h"
 #include "Seams.h"
 #include "ZYGlobals.h"
 #include "ZyCommands.h"
 #include "resource.h"
 
 namespace {
-const char SETTINGS_WINDOW_TITLE[] = "ZY2005个人设置";
 const int MAIL_CHECK_INTERVAL = 60; // seconds
 
 void RepaintWindow(CWnd* wnd)
@@ -123,7 +123,7 @@ void CDlgLogin::OnTimer(UINT_PTR id)
         KillTimer(PHOTO_TIMER);
         if (CDlgUser* user = GetMainWindow())
             RepaintWindow(user);
-        if (CWnd* settings = CWnd::FindWindow(nullptr, SETTINGS_WINDOW_TITLE))
+        if (CWnd* settings = CWnd::FindWindow(nullptr, CPersonalSettingDlg::TITLE))
             settings->PostMessage(WM_REFRESH_PHOTO);
     }
     Default();
