@@ -24,6 +24,20 @@ void CopyText(char* out, size_t size, const std::string& text)
     out[n] = '\0';
 }
 
+// "<account> <name...>": QQ the number, else the account text.
+GateContact ParseContact(const std::string& rest, int kind)
+{
+    size_t gap = rest.find_first_of(" \t");
+    std::string account = rest.substr(0, gap);
+    GateContact c = {};
+    CopyText(c.name, sizeof(c.name), gap == std::string::npos ? std::string() : Trim(rest.substr(gap)));
+    if (kind == GATE_CHAT_QQ)
+        c.qqNumber = static_cast<int>(strtoul(account.c_str(), nullptr, 10));
+    else
+        CopyText(c.msnAccount, sizeof(c.msnAccount), account);
+    return c;
+}
+
 } // namespace
 
 bool GateScript::Load(const char* path, int kind)
@@ -51,15 +65,14 @@ bool GateScript::Load(const char* path, int kind)
         } else if (word == "nolist") {
             sendList = false;
         } else if (word == "friend" && !rest.empty()) {
+            friends.push_back(ParseContact(rest, kind));
+        } else if (word == "chat" && !rest.empty()) {
             size_t gap = rest.find_first_of(" \t");
-            std::string account = rest.substr(0, gap);
-            GateContact c = {};
-            CopyText(c.name, sizeof(c.name), gap == std::string::npos ? std::string() : Trim(rest.substr(gap)));
-            if (kind == GATE_CHAT_QQ)
-                c.qqNumber = static_cast<int>(strtoul(account.c_str(), nullptr, 10));
-            else
-                CopyText(c.msnAccount, sizeof(c.msnAccount), account);
-            friends.push_back(c);
+            GateChatRecord chat = {};
+            chat.kind = static_cast<unsigned short>(strtoul(rest.substr(0, gap).c_str(), nullptr, 10));
+            if (gap != std::string::npos)
+                chat.peer = ParseContact(Trim(rest.substr(gap)), chat.kind);
+            chats.push_back(chat);
         }
     }
     fclose(f);
@@ -85,6 +98,7 @@ public:
 private:
     ~CGateLogin() override { DeleteCriticalSection(&m_lock); }
     void Run() override;
+    void SendList(const std::vector<GateContact>& friends);
     // Runs call with the sink while attached and not stopped.
     template <typename Call> void Tell(Call call)
     {
@@ -110,12 +124,20 @@ void CGateLogin::Run()
         return;
     bool ok = script.answer == GateScript::ANSWER_OK && (!script.hasPassword || script.password == m_password);
     Tell([ok](IGatewaySink* sink) { sink->OnLogin(ok ? 0 : 1, 0); });
-    if (!ok || !script.sendList)
+    if (!ok)
         return;
+    if (script.sendList)
+        SendList(script.friends);
+    for (const GateChatRecord& chat : script.chats)
+        Tell([&chat](IGatewaySink* sink) { sink->OnGatewayChat(&chat); });
+}
+
+void CGateLogin::SendList(const std::vector<GateContact>& friends)
+{
     // The list as the gateway hands it over: a ring through a head node.
     GateContactNode head = {};
     head.next = head.prev = &head;
-    for (const GateContact& c : script.friends) {
+    for (const GateContact& c : friends) {
         GateContactNode* node = new GateContactNode{&head, head.prev, c};
         head.prev->next = node;
         head.prev = node;

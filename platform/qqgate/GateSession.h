@@ -7,6 +7,8 @@
 //   password <text>        the login fails unless the password given to Login is this
 //   friend <account> <name...>   one friend (QQ: the number) of the list sent after an ok
 //   nolist                 no friend list after an ok
+//   chat <kind> <account> <name...>   a chat (slot 3) from a peer after the ok and the list,
+//                          with that record kind (1 QQ, 0 MSN, others as given); in order
 // The script is the file named by the environment variable ZY_QQGATE_SCRIPT or
 // ZY_MSNGATE_SCRIPT, else "qqgate.script" or "msngate.script" in the program folder.
 #pragma once
@@ -25,6 +27,7 @@ struct GateScript {
     std::string password;
     bool sendList = true;
     std::vector<GateContact> friends;
+    std::vector<GateChatRecord> chats;
 
     // False when the file cannot be read (the script then stays a failing login).
     bool Load(const char* path, int kind);

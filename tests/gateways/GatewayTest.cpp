@@ -56,6 +56,14 @@ public:
         SetEvent(m_done);
         return true;
     }
+    bool OnGatewayChat(const GateChatRecord* record) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        chats.push_back(*record);
+        if (chats.size() == chatsWanted)
+            SetEvent(m_done);
+        return true;
+    }
     bool WaitDone(DWORD ms = 10000) { return WaitForSingleObject(m_done, ms) == WAIT_OBJECT_0; }
 
     std::mutex m_lock;
@@ -64,6 +72,8 @@ public:
     std::vector<GateContact> friends;
     int lists = 0;
     bool logoutOnLogin = false;
+    std::vector<GateChatRecord> chats;
+    size_t chatsWanted = 0; // done when this many chats came
 
 private:
     CGateClient** m_client;
@@ -223,4 +233,36 @@ TEST_F(GatewayTest, LoginWithoutSinkOrTwiceIsRefused)
     EXPECT_TRUE(client->Login(&own, "pw"));
     EXPECT_FALSE(client->Login(&own, "pw")) << "one login per client";
     delete client;
+}
+
+TEST_F(GatewayTest, ScriptedChatsComeAfterTheLoginInOrderWithTheirKinds)
+{
+    Script("ZY_QQGATE_SCRIPT", "login ok\nnolist\nchat 1 3000000000 老王\nchat 0 amy@hotmail.com Amy\nchat 7 42\n");
+    GateRun<CQQGateClient> run;
+    run.sink.chatsWanted = 3;
+    ASSERT_TRUE(run.Login(QqOwn(1), "pw"));
+    ASSERT_TRUE(run.sink.WaitDone());
+    run.End();
+    const std::vector<GateChatRecord>& chats = run.sink.chats;
+    ASSERT_EQ(3u, chats.size());
+    EXPECT_EQ(GATE_CHAT_QQ, chats[0].kind);
+    EXPECT_EQ(static_cast<int>(3000000000u), chats[0].peer.qqNumber);
+    EXPECT_STREQ("老王", chats[0].peer.name);
+    EXPECT_EQ(GATE_CHAT_MSN, chats[1].kind);
+    EXPECT_STREQ("amy@hotmail.com", chats[1].peer.msnAccount);
+    EXPECT_EQ(7, chats[2].kind);
+    EXPECT_STREQ("42", chats[2].peer.msnAccount);
+    EXPECT_EQ(std::vector<int>{0}, run.sink.logins);
+    EXPECT_EQ(0, run.sink.lists);
+}
+
+TEST_F(GatewayTest, RefusedLoginSendsNoChat)
+{
+    Script("ZY_MSNGATE_SCRIPT", "login fail\nchat 0 amy@hotmail.com Amy\n");
+    GateRun<CMSNGateClient> run;
+    GateContact own = {};
+    ASSERT_TRUE(run.Login(own, "pw"));
+    ASSERT_TRUE(run.sink.WaitDone());
+    run.End();
+    EXPECT_TRUE(run.sink.chats.empty());
 }
