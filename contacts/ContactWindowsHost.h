@@ -26,6 +26,8 @@ public:
     virtual void OpenFriendSearch() = 0;
     // The account validator for kind (AccountKind); false with the text to show.
     virtual bool CheckAccount(int kind, const char* value, CString& error) = 0;
+    // The address of a page of the service's web site: the site's root with path appended.
+    virtual CString GetServicePage(const char* path) = 0;
 };
 
 void SetContactWindowsHost(IContactWindowsHost* host);

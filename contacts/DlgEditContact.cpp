@@ -9,7 +9,6 @@
 #include "RegionCombos.h"
 #include "SkinPath.h"
 #include "Seams.h"
-#include "Resource.h"
 #include "ZyCommBook.h"
 
 const char CDlgEditContact::WINDOW_TITLE[] = "查看/编辑资料";

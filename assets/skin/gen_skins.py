@@ -235,7 +235,6 @@ PANELS = {
     "phonebook/phonebook.bmp": (176, 354),
     "combine.bmp": (480, 420),
     "import/import.bmp": (420, 320),
-    "import/ImportWizard.bmp": (480, 360),
     "search.bmp": (480, 360),
     "message.bmp": (320, 220),
     "systemmsg/systemmsg.bmp": (300, 200),
@@ -251,6 +250,23 @@ FILLS = ["register/dlgfill.bmp", "bindmobile/bindmobilefill.bmp", "searchfill.bm
 
 PHONE_KEYS = {str(d): str(d) for d in range(10)}
 PHONE_KEYS.update({"xing": "*", "jing": "#", "c": "<"})
+
+
+# The import wizard: its three choices (QQ/MSN, mail programs, a file) are painted here, in the
+# client rectangles the wizard hit-tests; the static texts over them carry the captions.
+WIZARD_CHOICES = [((35, 90, 253, 114), (70, 140, 230)), ((35, 127, 253, 151), (236, 156, 40)),
+                  ((35, 164, 253, 188), (60, 176, 72))]
+
+
+def import_wizard():
+    c = panel(290, 250)
+    for (left, top, right, bottom), colour in WIZARD_CHOICES:
+        round_shape(c, left, top, right - left, bottom - top, 5, PANE_EDGE, WHITE, (226, 238, 250))
+        size = bottom - top - 8
+        round_shape(c, left + 5, top + 4, size, size, 4, mix(colour, INK, 0.4), mix(colour, WHITE, 0.5), colour)
+        for i in range(4):   # an arrow at the right end
+            c.fill(right - 16 + i, top + 8 + i, right - 15 + i, bottom - 8 - i, INK)
+    return c
 
 
 def skins():
@@ -287,6 +303,7 @@ def skins():
             table["%s/font%s.bmp" % (folder, state)] = lambda s=state: button(22, 20, s, "A")
     for state in ("normal", "hover", "down"):
         table["qqchat/close%s.bmp" % state] = lambda s=state: close_button(18, 16, s)
+    table["import/ImportWizard.bmp"] = import_wizard
     table["mainIcons.bmp"] = contact_icons
     table["businessCard.bmp"] = business_card
     table["sbskin.bmp"] = scroll_bar_skin

@@ -28,6 +28,7 @@ public:
     void OpenContactEditor(int id) override { ShowContactEditor(id); }
     void OpenFriendSearch() override {}
     bool CheckAccount(int, const char*, CString&) override { return true; }
+    CString GetServicePage(const char* path) override { return CString("http://127.0.0.1/") + path; }
 };
 
 int AddFullContact(CContactDb& book)

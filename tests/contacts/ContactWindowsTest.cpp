@@ -48,6 +48,7 @@ public:
         error = text;
         return false;
     }
+    CString GetServicePage(const char* path) override { return CString("http://127.0.0.1/") + path; }
     std::vector<std::string> Take()
     {
         std::vector<std::string> taken;

@@ -15,6 +15,7 @@ public:
     void OpenContactEditor(int) override {}
     void OpenFriendSearch() override {}
     bool CheckAccount(int, const char*, CString&) override { return true; }
+    CString GetServicePage(const char* path) override { return CString("http://127.0.0.1/") + path; }
 
     CContactDb* book;
 };

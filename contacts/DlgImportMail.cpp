@@ -1,0 +1,86 @@
+// The mail-program import window.
+#include "DlgImportMail.h"
+
+#include "ContactWindowsHost.h"
+#include "ContactsResource.h"
+
+const char CDlgImportMail::WINDOW_TITLE[] = "导入OUTLOOK/FOXMAIL通信录信息";
+const char CDlgImportMail::FOXMAIL_STATUS[] = "正在导入FOXMAIL好友信息，请稍候！";
+const char CDlgImportMail::OUTLOOK_STATUS[] = "正在导入OUTLOOK好友信息，请稍候！";
+
+BEGIN_MESSAGE_MAP(CDlgImportMail, CImportDlgBase)
+    ON_BN_CLICKED(IDC_IMPORT_MAIL_NEXT, OnImport)
+    ON_BN_CLICKED(IDC_IMPORT_CLOSE, OnCancel)
+    ON_BN_CLICKED_FN(IDC_IMPORT_MAIL_MINIMIZE, OnMinimizeButton)
+END_MESSAGE_MAP()
+
+CDlgImportMail::CDlgImportMail() : CImportDlgBase(IDD_IMPORT_MAIL), m_progress(this)
+{
+    if (CContactDb* book = ImportTargetBook())
+        m_importer = std::make_unique<CContactImporter>(*book);
+}
+
+void CDlgImportMail::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Control(dx, IDOK, m_btnOk);
+    DDX_Control(dx, IDCANCEL, m_btnCancel);
+    DDX_Control(dx, IDC_IMPORT_MAIL_NEXT, m_btnNext);
+    DDX_Control(dx, IDC_IMPORT_MAIL_MINIMIZE, m_btnMinimize);
+    DDX_Control(dx, IDC_IMPORT_CLOSE, m_btnClose);
+}
+
+BOOL CDlgImportMail::OnInitDialog()
+{
+    CImportDlgBase::OnInitDialog();
+    SetUpImportWindow(WINDOW_TITLE, IMPORT_SKIN);
+    SetLoginButtonSkin(m_btnOk, LOGIN_SKIN_BUTTON2);
+    SetLoginButtonSkin(m_btnCancel, LOGIN_SKIN_BUTTON2);
+    SetLoginButtonSkin(m_btnNext, LOGIN_SKIN_BUTTON);
+    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
+    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
+    // The bar keeps its own size at the top-left corner of the place the template marks.
+    if (m_progress.Create()) {
+        CRect place;
+        GetDlgItem(IDC_IMPORT_MAIL_PROGRESS)->GetWindowRect(&place);
+        ScreenToClient(&place);
+        m_progress.SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_progress.ShowWindow(SW_HIDE);
+    }
+    return TRUE;
+}
+
+void CDlgImportMail::OnOK() { OnImport(); }
+
+void CDlgImportMail::OnImport()
+{
+    if (m_progress.m_hWnd) {
+        m_progress.ShowWindow(SW_SHOW);
+        m_progress.Start();
+    }
+    ImportIfTicked(IDC_IMPORT_FOXMAIL, FOXMAIL_STATUS, IMPORT_FOXMAIL);
+    ImportIfTicked(IDC_IMPORT_OUTLOOK, OUTLOOK_STATUS, IMPORT_OUTLOOK);
+    ImportIfTicked(IDC_IMPORT_OUTLOOK_EXPRESS, OUTLOOK_STATUS, IMPORT_WAB);
+    if (IContactWindowsHost* host = ContactWindowsHost())
+        host->RefreshContacts();
+    if (m_progress.m_hWnd)
+        m_progress.Stop();
+    SetStatus("");
+    DestroyWindow();
+}
+
+void CDlgImportMail::ImportIfTicked(int checkBox, const char* status, int source)
+{
+    if (IsDlgButtonChecked(checkBox) != BST_CHECKED)
+        return;
+    SetStatus(status);
+    if (m_importer)
+        m_importer->Import(source);
+}
+
+void CDlgImportMail::SetStatus(const char* text)
+{
+    CWnd* status = GetDlgItem(IDC_IMPORT_MAIL_STATUS);
+    status->ShowWindow(SW_HIDE);
+    status->SetWindowText(text);
+    status->ShowWindow(SW_SHOW);
+}

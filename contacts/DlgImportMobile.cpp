@@ -1,0 +1,46 @@
+// The mobile-phone import form.
+#include "DlgImportMobile.h"
+
+#include "ContactsResource.h"
+
+namespace {
+const char* const LINKS[] = {"线缆", "红外", "蓝牙"};
+const char* const STORES[] = {"SIM", "FLASH", "所有"};
+const int DEFAULT_LINK = 1, DEFAULT_STORE = 2;
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDlgImportMobile, CImportDlgBase)
+    ON_BN_CLICKED_FN(IDC_IMPORT_MOBILE_NEXT, EmptyHandler)
+    ON_BN_CLICKED(IDC_IMPORT_CLOSE, OnCancel)
+    ON_BN_CLICKED_FN(IDC_IMPORT_MOBILE_MINIMIZE, OnMinimizeButton)
+END_MESSAGE_MAP()
+
+CDlgImportMobile::CDlgImportMobile() : CImportDlgBase(IDD_IMPORT_MOBILE) {}
+
+void CDlgImportMobile::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Control(dx, IDC_IMPORT_MOBILE_LINK, m_cbLink);
+    DDX_Control(dx, IDC_IMPORT_MOBILE_STORE, m_cbStore);
+    DDX_Control(dx, IDC_IMPORT_MOBILE_NEXT, m_btnNext);
+    DDX_Control(dx, IDOK, m_btnOk);
+    DDX_Control(dx, IDCANCEL, m_btnCancel);
+    DDX_Control(dx, IDC_IMPORT_MOBILE_MINIMIZE, m_btnMinimize);
+    DDX_Control(dx, IDC_IMPORT_CLOSE, m_btnClose);
+}
+
+BOOL CDlgImportMobile::OnInitDialog()
+{
+    CImportDlgBase::OnInitDialog();
+    SetUpImportWindow(nullptr, IMPORT_SKIN);
+    for (const char* link : LINKS)
+        m_cbLink.AddString(link);
+    m_cbLink.SetCurSel(DEFAULT_LINK);
+    for (const char* store : STORES)
+        m_cbStore.AddString(store);
+    m_cbStore.SetCurSel(DEFAULT_STORE);
+    for (CSkinButton* button : {&m_btnNext, &m_btnOk, &m_btnCancel})
+        SetLoginButtonSkin(*button, LOGIN_SKIN_BUTTON);
+    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
+    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
+    return TRUE;
+}
