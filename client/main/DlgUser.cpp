@@ -16,6 +16,7 @@
 #include "FpmMenu.h"
 #include "KeyValueRecord.h"
 #include "LoginSession.h"
+#include "LoginSettings.h"
 #include "MainFrm.h"
 #include "MainMenu.h"
 #include "MenuXP.h"
@@ -524,6 +525,8 @@ bool CDlgUser::CheckAccount(int kind, const char* value, CString& error)
     error = text;
     return false;
 }
+
+CString CDlgUser::GetServicePage(const char* path) { return ServicePage(path); }
 
 // A file send starts as the router's own file request does.
 void CDlgUser::SendFileTo(unsigned __int64 uid)

@@ -108,6 +108,7 @@ public:
     CGlobalDb* GetGlobalBook() override;
     void OpenFriendSearch() override;
     bool CheckAccount(int kind, const char* value, CString& error) override;
+    CString GetServicePage(const char* path) override;
 
     // The pending notices; any thread may add one.
     void AddNotice(const NoticeRecord& notice) { m_notices.Add(notice); }

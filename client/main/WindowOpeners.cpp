@@ -14,6 +14,7 @@
 #include "LoginSession.h"
 #include "PersonalSettingDlg.h"
 #include "DlgZYChatSend.h"
+#include "ImportOpeners.h"
 #include "Request.h"
 #include "Seams.h"
 #include "ZyClient.h"
@@ -23,7 +24,6 @@ const char VIP_OFFER_TEXT[] = "ZY2005免费公测,参加公测送两月VIP服务
 const char VIP_OFFER_CAPTION[] = "ZY2005提醒您";
 const char LICENCE_FILE[] = "软件许可协议.txt";
 const char CLIENT_VERSION[] = "1.0.9";
-const char IMPORT_TITLE[] = "通信录导入向导";
 const char SEARCH_ADD_TITLE[] = "搜索添加好友";
 
 bool RaiseAddContactWindow()
@@ -108,18 +108,17 @@ void CWindowOpeners::CheckForUpgrade()
     client->Send(request, 0);
 }
 
-// The import wizard and dialogs arrive with their issues; until then an open wizard is raised.
-void CWindowOpeners::OpenImportWizard() { RaiseWindowByTitle(IMPORT_TITLE); }
+void CWindowOpeners::OpenImportWizard() { ShowImportWizard(); }
 
 void CWindowOpeners::ShowContactMenu(int id, int x, int y, CWnd* owner) { m_owner.GetTree().ShowContactMenu(id, x, y, owner); }
 
-void CWindowOpeners::OpenImportQqMsn() {}
+void CWindowOpeners::OpenImportQqMsn() { ShowImportQqMsn(); }
 
-void CWindowOpeners::OpenImportMail() {}
+void CWindowOpeners::OpenImportMail() { ShowImportMail(); }
 
-void CWindowOpeners::OpenImportMobile() {}
+void CWindowOpeners::OpenImportMobile() { ShowImportMobile(); }
 
-void CWindowOpeners::OpenImportFile() {}
+void CWindowOpeners::OpenImportFile() { ShowImportFile(); }
 
 void CWindowOpeners::OpenWebPage(WebPage page)
 {

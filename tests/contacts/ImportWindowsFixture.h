@@ -22,7 +22,7 @@ public:
     CContactDb* GetContactBook() override { return book; }
     CGlobalDb* GetGlobalBook() override { return nullptr; }
     int GetLoginState() override { return loginState; }
-    void DoContactAction(int, int, int) override {}
+    bool DoContactAction(int, int, int) override { return false; }
     void RefreshContacts() override
     {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -11,9 +11,12 @@
 #include "AccountFormat.h"
 #include "ClientSession.h"
 #include "ContactDb.h"
+#include "ContactsResource.h"
+#include "DlgImportWizard.h"
 #include "DlgLogin.h"
 #include "DlgUser.h"
 #include "LoginSession.h"
+#include "LoginSettings.h"
 #include "MainFrm.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
@@ -340,4 +343,24 @@ TEST_F(MainWindowTest, TheTreeShowsTheStoresGroupsAndSearchesOnlyWhenLoggedIn)
     EXPECT_FALSE(tree.IsSearching());
     search->SetWindowText("张");
     EXPECT_TRUE(tree.IsSearching());
+}
+
+TEST_F(MainWindowTest, TheImportButtonOpensOneWizardWhoseHelpIsTheServicesPage)
+{
+    std::vector<std::string> opened;
+    ZySeamScope<ZyShellExecuteSeam> shell(ZyShellExecuteHook(), [&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
+        opened.push_back(file);
+        return reinterpret_cast<HINSTANCE>(42);
+    });
+    Click(IDC_USER_IMPORT);
+    HWND wizard = FindWindowA(nullptr, CDlgImportWizard::WINDOW_TITLE);
+    ASSERT_NE(nullptr, wizard);
+    Click(IDC_USER_IMPORT);
+    EXPECT_EQ(wizard, FindWindowA(nullptr, CDlgImportWizard::WINDOW_TITLE));
+    EXPECT_EQ(nullptr, FindWindowExA(nullptr, wizard, nullptr, CDlgImportWizard::WINDOW_TITLE))
+        << "a second click raises the first wizard";
+    SendMessageA(GetDlgItem(wizard, IDC_WIZARD_HELP), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_EQ(std::vector<std::string>{(const char*)ServicePage(CDlgImportWizard::HELP_PAGE)}, opened);
+    DestroyWindow(wizard);
+    PumpMessagesFor(50);
 }
