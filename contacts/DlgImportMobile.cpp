@@ -3,6 +3,9 @@
 
 #include "ContactsResource.h"
 
+// Set at start: a caption in the template would give the window a title bar over its skin.
+const char CDlgImportMobile::WINDOW_TITLE[] = "导入手机通信录联系人信息";
+
 namespace {
 const char* const LINKS[] = {"线缆", "红外", "蓝牙"};
 const char* const STORES[] = {"SIM", "FLASH", "所有"};
@@ -31,7 +34,7 @@ void CDlgImportMobile::DoDataExchange(CDataExchange* dx)
 BOOL CDlgImportMobile::OnInitDialog()
 {
     CImportDlgBase::OnInitDialog();
-    SetUpImportWindow(nullptr, IMPORT_SKIN);
+    SetUpImportWindow(WINDOW_TITLE, IMPORT_SKIN);
     for (const char* link : LINKS)
         m_cbLink.AddString(link);
     m_cbLink.SetCurSel(DEFAULT_LINK);

@@ -8,6 +8,8 @@
 class CDlgImportMobile : public CImportDlgBase {
     DECLARE_MESSAGE_MAP()
 public:
+    static const char WINDOW_TITLE[];
+
     CDlgImportMobile();
 
 protected:

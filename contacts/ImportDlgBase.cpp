@@ -27,8 +27,7 @@ bool CImportDlgBase::CreateAndShow()
 void CImportDlgBase::SetUpImportWindow(const char* caption, const char* skinFile)
 {
     ShowAsProgramWindow(this);
-    if (caption)
-        SetWindowText(caption);
+    SetWindowText(caption);
     SetBackgroundBitmap(g_strAppPath + skinFile);
     CenterWindow();
 }

@@ -14,7 +14,7 @@ public:
     bool CreateAndShow();
 
 protected:
-    // The frame (icon, task-bar button), the caption when given, the background under the
+    // The frame (icon, task-bar button), the caption, the background under the
     // program's skin folder, and the window centred.
     void SetUpImportWindow(const char* caption, const char* skinFile);
 

@@ -253,7 +253,8 @@ PHONE_KEYS.update({"xing": "*", "jing": "#", "c": "<"})
 
 
 # The import wizard: its three choices (QQ/MSN, mail programs, a file) are painted here, in the
-# client rectangles the wizard hit-tests; the static texts over them carry the captions.
+# client rectangles the wizard hit-tests, each with a coloured mark; the static texts over them carry
+# the captions.
 WIZARD_CHOICES = [((35, 90, 253, 114), (70, 140, 230)), ((35, 127, 253, 151), (236, 156, 40)),
                   ((35, 164, 253, 188), (60, 176, 72))]
 
@@ -262,10 +263,7 @@ def import_wizard():
     c = panel(290, 250)
     for (left, top, right, bottom), colour in WIZARD_CHOICES:
         round_shape(c, left, top, right - left, bottom - top, 5, PANE_EDGE, WHITE, (226, 238, 250))
-        size = bottom - top - 8
-        round_shape(c, left + 5, top + 4, size, size, 4, mix(colour, INK, 0.4), mix(colour, WHITE, 0.5), colour)
-        for i in range(4):   # an arrow at the right end
-            c.fill(right - 16 + i, top + 8 + i, right - 15 + i, bottom - 8 - i, INK)
+        round_shape(c, left + 4, top + 5, 5, bottom - top - 10, 2, mix(colour, INK, 0.4), colour, colour)
     return c
 
 

@@ -5,6 +5,7 @@
 #include "ContactsResource.h"
 #include "DlgImportFile.h"
 #include "DlgImportMail.h"
+#include "DlgImportMobile.h"
 #include "DlgImportWizard.h"
 #include "FileDialog.h"
 #include "ImportOpeners.h"
@@ -18,7 +19,7 @@ namespace {
 const char* const WIZARD = CDlgImportWizard::WINDOW_TITLE;
 const char* const FILE_WINDOW = CDlgImportFile::WINDOW_TITLE;
 const char* const MAIL_WINDOW = CDlgImportMail::WINDOW_TITLE;
-const char MOBILE_WINDOW[] = "导入手机通信录联系人信息";
+const char* const MOBILE_WINDOW = CDlgImportMobile::WINDOW_TITLE;
 
 HWND OpenWizard()
 {
