@@ -25,6 +25,8 @@ PAIRS = [
     ("relay_transfer", "engine", "schedule_ceiling", None),
     ("store_insert", "ours", "plain_sqlite", 0.5),
     ("prefix_search", "ours", "plain_sqlite", None),
+    ("csv_import", "ours", "plain_sqlite", None),
+    ("csv_import", "ours", "sqlite3_shell", None),
     ("startup", "ours", "bare_dialog", 1 / 1.5),
     ("startup", "ours", "bare_first_steps", None),
     ("startup", "bare_first_steps", "bare_dialog", None),

@@ -22,6 +22,8 @@ for program in "$out"/native/bench_*; do
 done
 
 export ZY_BUILD_DIR="$build"
+# The CSV file of bench_core's import figure, kept for sqlite3's own .import below.
+export ZY_BENCH_CSV="Z:$out/contacts-10000.csv"
 # shellcheck source=wine-env.sh
 . "$root/tools/wine-env.sh"
 zy_ensure_display
@@ -35,5 +37,11 @@ while read -r name; do
     "$build/wine-run" "$build/bin/$name.exe" >"$out/wine-$name.json"
     results+=("$out/wine-$name.json")
 done <"$build/bench_programs.txt"
+
+# sqlite3's own shell (Debian's sqlite3, installed by the set-up) importing the same file.
+if [ -f "$out/contacts-10000.csv" ]; then
+    python3 "$root/bench/sqlite3_import.py" "$out/contacts-10000.csv" "$out/shell-sqlite3.json" 2>/dev/null
+    results+=("$out/shell-sqlite3.json")
+fi
 
 python3 "$root/bench/report.py" "$out/report.json" "${results[@]}"

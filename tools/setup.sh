@@ -12,6 +12,8 @@ BCG729_TARBALL_SHA256="68599a850535d1b182932b3f86558ac8a76d4b899a548183b062956c5
 PACKAGES=(mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth imagemagick
           fonts-wqy-microhei cmake googletest clang libclang-rt-dev libbenchmark-dev libssl-dev
           x11vnc novnc websockify dovecot-pop3d)
+# The bench command's reference for the CSV import: sqlite3's own shell.
+PACKAGES+=(sqlite3)
 
 # The fetched sources: machine-wide for root (or where root put them), else in the user's cache.
 default_deps() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,6 +20,8 @@
 #include "ContactTree.h"
 #include "BookOnlyHost.h"
 #include "DlgManagerInfo.h"
+#include "CsvFile.h"
+#include "CsvImport.h"
 #include "Md5.h"
 #include "PacketReader.h"
 #include "PacketWriter.h"
@@ -275,6 +278,93 @@ void Store(std::vector<Result>& results)
     results.push_back({"prefix_search/plain_sqlite/10000", best[3], "items_per_second"});
 }
 
+// A CSV file of 10,000 contacts with GBK names in the six columns the import reads.
+std::string ContactsCsv()
+{
+    std::string csv = "姓名,电子邮件,QQ,MSN,手机,电话\r\n";
+    char line[160];
+    for (int i = 0; i < kContacts; ++i) {
+        std::snprintf(line, sizeof line, "%s,u%05d@example.cn,%d,u%05d@msn.cn,139%08d,010%08d\r\n",
+                      (const char*)(CString("\xCD\xF5") + Name(i)), i, 100000 + i, i, i, i);
+        csv += line;
+    }
+    return csv;
+}
+
+// The file's rows by one prepared statement in one transaction on the same SQLite, into a
+// table of the six columns.
+double PlainCsvInsert(const std::string& csvFile, const std::string& dbFile)
+{
+    CCsvFile csv;
+    sqlite3* db = nullptr;
+    if (!csv.ReadAll(csvFile.c_str()) || sqlite3_open(dbFile.c_str(), &db) != SQLITE_OK)
+        return 0;
+    sqlite3_exec(db, "CREATE TABLE contacts(NIKENAME TEXT, EMAIL1 TEXT, QQ1 TEXT, MSN1 TEXT, MOBILE1 TEXT,"
+                     " HOMEPHONE1 TEXT)", nullptr, nullptr, nullptr);
+    const double seconds = Time([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO contacts VALUES(?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+        for (int row = 1; row < csv.rows; ++row) {
+            CString field;
+            for (int column = 0; column < 6; ++column) {
+                csv.GetField(column, row, field);
+                sqlite3_bind_text(st, column + 1, field, field.GetLength(), SQLITE_TRANSIENT);
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    sqlite3_close(db);
+    return (csv.rows - 1) / seconds;
+}
+
+// The CSV import as the file window runs it (read, rows, commit, flush) into a fresh user's
+// book, beside the plain insert; the file stays where ZY_BENCH_CSV names (the bench command
+// gives it to sqlite3's own .import). The best round of each counts; the split is of that
+// round and goes to stderr.
+void CsvImport(std::vector<Result>& results)
+{
+    TempDir dir;
+    const char* named = std::getenv("ZY_BENCH_CSV");
+    const std::string csvFile = named && *named ? named : dir.File("contacts.csv");
+    FILE* f = std::fopen(csvFile.c_str(), "wb");
+    const std::string csv = ContactsCsv();
+    if (!f || std::fwrite(csv.data(), 1, csv.size(), f) != csv.size() || std::fclose(f) != 0)
+        return;
+    double best[2] = {}, split[4] = {};
+    for (int round = 0; round < 3; ++round) {
+        TempDir folder;
+        CContactDb book(true);
+        book.SetBaseDir(folder.Dir().c_str());
+        if (!book.SetUser("10001", "pw") || !book.Open())
+            return;
+        double steps[4] = {};
+        LARGE_INTEGER frequency, last, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&last);
+        const LARGE_INTEGER start = last;
+        int stored = 0;
+        ImportCsvFile(book, csvFile.c_str(), &stored, [&](CsvImportStep step) {
+            QueryPerformanceCounter(&now);
+            steps[static_cast<int>(step)] = Seconds(last, now, frequency);
+            last = now;
+        });
+        const double ours = stored / Seconds(start, last, frequency);
+        if (ours > best[0]) {
+            best[0] = ours;
+            std::copy(steps, steps + 4, split);
+        }
+        best[1] = std::max(best[1], PlainCsvInsert(csvFile, folder.Dir() + "plain.db"));
+    }
+    results.push_back({"csv_import/ours/10000", best[0], "items_per_second"});
+    results.push_back({"csv_import/plain_sqlite/10000", best[1], "items_per_second"});
+    std::fprintf(stderr, "csv_import split (ms): read %.1f, insert %.1f, commit %.1f, flush %.1f\n",
+                 split[0] * 1e3, split[1] * 1e3, split[2] * 1e3, split[3] * 1e3);
+}
+
 const DWORD kTransferBytes = 64u << 20;
 
 // One 64 MiB file from one user's engine to another's through the local relay, each engine on
@@ -500,6 +590,7 @@ int main()
     Digest(results);
     RequestRoad(results);
     Store(results);
+    CsvImport(results);
     Transfer(results);
     TreeReload(results);
     ManagerRefill(results);
