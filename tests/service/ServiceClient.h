@@ -84,6 +84,23 @@ public:
                r.SetUint8(FIELD_USERTYPE, 0) && r.SetString(FIELD_USERID, Decimal(to)) && r.SetString(FIELD_MESSAGE, message) &&
                m_client->Send(r);
     }
+    // A search of the friend-search wizard: one account text of a kind.
+    bool QueryUser(int kind, const char* text)
+    {
+        CRequest r;
+        return r.SetCommand(CMD_QUERY_USER) && r.SetUint16(FIELD_TYPE, 3) && r.SetUint64(FIELD_ZYUID, m_client->GetUserID()) &&
+               r.SetUint8(FIELD_USERTYPE, static_cast<unsigned char>(kind)) && r.SetString(FIELD_USERID, text) &&
+               m_client->Send(r);
+    }
+    // The reply to a friend request: result 1 agrees, 0 refuses.
+    bool AnswerFriendRequest(unsigned token, unsigned __int64 requester, int result)
+    {
+        CRequest r;
+        return r.SetCommand(CMD_FRIEND_REQUEST) && r.SetUint16(FIELD_TYPE, 0) &&
+               r.SetUint16(FIELD_RESULT, static_cast<unsigned short>(result)) && r.SetUint32(FIELD_TOKEN, token) &&
+               r.SetUint64(FIELD_ZYUID, m_client->GetUserID()) && r.SetUint64(FIELD_FRDZYUID, requester) && m_client->Send(r);
+    }
+    void Subscribe(int command) { m_client->Subscribe(command, m_window.Handle()); }
     bool CommitBook()
     {
         CRequest r;

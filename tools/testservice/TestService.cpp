@@ -19,10 +19,12 @@
 namespace {
 
 const int kLoginOk = 0, kNoSuchUser = SERVICE_LOGIN_NO_SUCH_USER, kBadPassword = SERVICE_LOGIN_BAD_PASSWORD;
-const int kQueryPresence = 1, kQueryOwnCard = 8;
+const int kQueryPresence = 1, kQueryByAccount = 3, kQueryOwnCard = 8;
 // "result" of CMD_ADD_FRIEND_RESULT.
 const int kAddAccepted = 0, kAddAlreadyFriend = 0x4001, kAddSelf = 0x4002, kAddNotRegistered = 0x4003,
-          kAddNotOnline = 0x4004, kAddRefused = 0x4006;
+          kAddRefused = 0x4006;
+// "usertype" of a search: the account kind the text is.
+const int kKindUserNumber = 0, kKindMail = 3, kKindQq = 4, kKindMsn = 5;
 const unsigned kPeerLifeMs = 300000; // an address that never signed in is forgotten
 const unsigned kMaxOfferedFile = 64 * 1024 * 1024;
 const int kSocketBuffer = 4 * 1024 * 1024;
@@ -635,6 +637,9 @@ void CTestService::BeginSession(Peer& peer, unsigned __int64 uid)
     Write(UidText(uid) + " signed in from " + AddressText(peer.address));
     if (!wasOnline)
         TellFriends(uid, 1);
+    for (auto& asked : m_friendRequests)
+        if (asked.second.target == uid && !asked.second.pushed)
+            PushFriendRequest(asked.first, asked.second);
     for (const StoredMessage& m : m_data.TakeMessages(uid))
         PushTo(uid, CMD_USER_MESSAGE,
                {{"type", Decimal(m.type)}, {"subtype", Decimal(m.subtype)}, {"touid", Decimal(uid)},
@@ -736,6 +741,21 @@ void CTestService::OnQueryUser(const ServiceRequest& request)
                                                        {"phone1", "010-12345678"}};
         Answer(request, {{"type", Decimal(kQueryOwnCard)}, {"retcode", "0"}, {"frdzyuid", Decimal(uid)},
                          {"cardcomminfo", Record(comm)}});
+        return;
+    }
+    if (type == kQueryByAccount) {
+        const unsigned __int64 found =
+            FindByAccount(atoi(FieldOf(request.fields, "usertype")), FieldOf(request.fields, "userid"));
+        const ServiceAccount* account = m_accounts.Find(found);
+        if (!account) {
+            Answer(request, {{"type", Decimal(type)}, {"retcode", Decimal(kNoSuchUser)}});
+            return;
+        }
+        Answer(request, {{"type", Decimal(type)}, {"retcode", "0"}, {"frdzyuid", Decimal(found)},
+                         {"frdstatus", Decimal(StatusOf(found))},
+                         {"userinfo", Record({{"nikename", account->nickname},
+                                              {"gender", ProfileValue(*account, "gender", "0")},
+                                              {"area", ProfileValue(*account, "area", "0860000")}})}});
         return;
     }
     const unsigned __int64 uid = ParseUid(FieldOf(request.fields, "userid"));
@@ -1009,49 +1029,91 @@ void CTestService::AddCard(unsigned __int64 uid, ServiceFields& fields) const
         Record({{"email1", ProfileValue(*account, "email", Decimal(uid) + "@zy.example")}, {"mphone1", mobile}});
 }
 
-// A friend request by user number: refused at once (self, unknown, already a friend, not
-// online) or pushed to the other user with a token for the reply.
+// A friend request by user number: refused at once (self, unknown, already a friend), agreed
+// at once by a user the service plays, or pushed to the other user with a token for the reply,
+// now or at its next sign-in.
 void CTestService::OnAddFriend(const ServiceRequest& request)
 {
     const unsigned __int64 from = request.user;
     if (ParseUid(FieldOf(request.fields, "zyuid")) != from)
         return Refuse(request, "not its own user");
     Answer(request, {{"retcode", "0"}});
-    const unsigned __int64 target =
-        atoi(FieldOf(request.fields, "usertype")) == 0 ? ParseUid(FieldOf(request.fields, "userid")) : 0;
+    const unsigned __int64 target = atoi(FieldOf(request.fields, "usertype")) == kKindUserNumber
+                                        ? ParseUid(FieldOf(request.fields, "userid"))
+                                        : 0;
+    const ServiceAccount* asked = m_accounts.Find(target);
     if (target == from)
         return PushAddFriendResult(from, target, kAddSelf);
-    if (!m_accounts.Exists(target))
+    if (!asked)
         return PushAddFriendResult(from, target, kAddNotRegistered);
     if (m_accounts.AreFriends(from, target))
         return PushAddFriendResult(from, target, kAddAlreadyFriend);
-    if (!SessionOf(target))
-        return PushAddFriendResult(from, target, kAddNotOnline);
+    if (asked->played) {
+        Write(UidText(target) + ", played by the service, agrees to be friends with " + UidText(from));
+        return BecomeFriends(from, target);
+    }
     unsigned token = 0;
     while (token == 0 || m_friendRequests.count(token))
-        token = RandomUint32() & 0x7FFFFFFF;
-    m_friendRequests[token] = FriendRequest{from, target};
-    ServiceFields push = {{"frdzyuid", Decimal(from)}, {"token", Decimal(token)},
-                          {"message", FieldOf(request.fields, "message")}, {"type", Decimal(StatusOf(from))}};
-    AddCard(from, push);
+        token = RandomUint32();
+    m_friendRequests[token] = FriendRequest{from, target, FieldOf(request.fields, "message"), false};
     Write(UidText(from) + " asks " + UidText(target) + " to be friends");
-    PushTo(target, CMD_FRIEND_REQUEST, push, from);
+    if (SessionOf(target))
+        PushFriendRequest(token, m_friendRequests[token]);
 }
 
-// The asked user's reply: "result" 1 agrees (the two become friends), 0 refuses.
+void CTestService::PushFriendRequest(unsigned token, FriendRequest& asked)
+{
+    ServiceFields push = {{"frdzyuid", Decimal(asked.requester)}, {"token", Decimal(token)},
+                          {"message", asked.message}, {"type", Decimal(StatusOf(asked.requester))}};
+    AddCard(asked.requester, push);
+    PushTo(asked.target, CMD_FRIEND_REQUEST, push, asked.requester);
+    asked.pushed = true;
+}
+
+// The asked user's reply: "result" 1 agrees (the two become friends), 0 refuses. Only the asked
+// user answers, once, with the token of the request.
 void CTestService::OnFriendReply(const ServiceRequest& request)
 {
     auto asked = m_friendRequests.find(static_cast<unsigned>(strtoul(FieldOf(request.fields, "token"), nullptr, 10)));
     if (asked == m_friendRequests.end() || asked->second.target != request.user ||
+        ParseUid(FieldOf(request.fields, "zyuid")) != request.user ||
         ParseUid(FieldOf(request.fields, "frdzyuid")) != asked->second.requester)
         return Refuse(request, "no such friend request");
     const FriendRequest answered = asked->second;
     m_friendRequests.erase(asked);
-    Acknowledge(request);
-    const bool agreed = atoi(FieldOf(request.fields, "result")) == 1;
-    if (agreed)
-        m_accounts.MakeFriends(answered.requester, answered.target, CServiceAccounts::DefaultGroup());
-    PushAddFriendResult(answered.requester, answered.target, agreed ? kAddAccepted : kAddRefused);
+    Answer(request, {{"token", FieldOf(request.fields, "token")}});
+    if (atoi(FieldOf(request.fields, "result")) == 1)
+        BecomeFriends(answered.requester, answered.target);
+    else
+        PushAddFriendResult(answered.requester, answered.target, kAddRefused);
+}
+
+// The requester hears of it with the new friend's card; each sees the other's presence.
+void CTestService::BecomeFriends(unsigned __int64 requester, unsigned __int64 target)
+{
+    m_accounts.MakeFriends(requester, target, CServiceAccounts::DefaultGroup());
+    PushAddFriendResult(requester, target, kAddAccepted);
+    if (SessionOf(target))
+        PushTo(target, CMD_FRIEND_STATUS, {{"zyuid", Decimal(requester)}, {"status", Decimal(StatusOf(requester))}});
+}
+
+// The user of an account text of a kind; 0 when none. Mail and MSN accounts match in any case.
+unsigned __int64 CTestService::FindByAccount(int kind, const CString& text) const
+{
+    if (text.IsEmpty())
+        return 0;
+    if (kind == kKindUserNumber)
+        return m_accounts.Exists(ParseUid(text)) ? ParseUid(text) : 0;
+    const char* key = kind == kKindMail ? "email" : kind == kKindQq ? "qq" : kind == kKindMsn ? "msn" : nullptr;
+    if (!key)
+        return 0;
+    for (unsigned __int64 uid : m_accounts.Users()) {
+        const CString otherwise = kind == kKindMail ? Decimal(uid) + "@zy.example" : CString();
+        const CString value = ProfileValue(*m_accounts.Find(uid), key, otherwise);
+        if (!value.IsEmpty() && (kind == kKindQq ? value == text : _stricmp(value, text) == 0))
+            return uid;
+    }
+    return 0;
 }
 
 void CTestService::PushAddFriendResult(unsigned __int64 requester, unsigned __int64 friendUid, int result)

@@ -212,6 +212,10 @@ private:
     void OnCheckVersion(const ServiceRequest& request);
     void OnAddFriend(const ServiceRequest& request);
     void OnFriendReply(const ServiceRequest& request);
+    struct FriendRequest;
+    void PushFriendRequest(unsigned token, FriendRequest& asked);
+    void BecomeFriends(unsigned __int64 requester, unsigned __int64 target);
+    unsigned __int64 FindByAccount(int kind, const CString& text) const;
     // CMD_ADD_FRIEND_RESULT to requester about friendUid, with friendUid's card.
     void PushAddFriendResult(unsigned __int64 requester, unsigned __int64 friendUid, int result);
     // The groups "friendbasicinfo" and "cardcomminfo" of uid's account.
@@ -270,6 +274,8 @@ private:
     struct FriendRequest {
         unsigned __int64 requester;
         unsigned __int64 target;
+        CString message;
+        bool pushed; // reached the target's session; until then it waits for its next sign-in
     };
     std::map<unsigned, FriendRequest> m_friendRequests;   // by token, until answered
     std::vector<std::string> m_receivedFiles;
