@@ -4,15 +4,30 @@
 #include <stdio.h>
 
 #include <functional>
+#include <utility>
 
+#include "BookColumns.h"
+#include "ContactDb.h"
 #include "DlgLoginTip.h"
+#include "DlgUser.h"
+#include "LoginSession.h"
+#include "MainFrm.h"
+#include "ProtocolEvents.h"
+#include "Request.h"
+#include "RichEditText.h"
 #include "SkinPath.h"
 #include "ZYGlobals.h"
+#include "ZyClient.h"
+#include "ZyCommands.h"
 #include "resource.h"
 
 const char CDlgSysMsg::WINDOW_TITLE[] = "系统通知";
 
 BEGIN_MESSAGE_MAP(CDlgSysMsg, CBitmapDlg)
+    BEGIN_PROTOCOL_EVENTS()
+        ON_PROTOCOL_EVENT(CMD_FRIEND_REQUEST, OnFriendRequestPush)
+    END_PROTOCOL_EVENTS()
+    ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_SYS_MSG_AGREE, OnBtnAgree)
     ON_BN_CLICKED(IDC_SYS_MSG_REFUSE, OnBtnRefuse)
     ON_BN_CLICKED(IDC_SYS_MSG_CLOSE, OnBtnClose)
@@ -71,7 +86,17 @@ BOOL CDlgSysMsg::OnInitDialog()
     CenterWindow();
     if (m_animation.Load(g_strAppPath + "gif\\zychat.gif"))
         m_animation.Draw();
+    if (g_pZyClient)
+        g_pZyClient->Subscribe(CMD_FRIEND_REQUEST, m_hWnd);
     return TRUE;
+}
+
+// A later window may get this handle: it must not receive this window's pushes.
+void CDlgSysMsg::OnDestroy()
+{
+    if (g_pZyClient)
+        g_pZyClient->Unsubscribe(CMD_FRIEND_REQUEST, m_hWnd);
+    CBitmapDlg::OnDestroy();
 }
 
 void CDlgSysMsg::PostNcDestroy() { PostNcDestroyDelete(this); }
@@ -93,7 +118,7 @@ CString CDlgSysMsg::NowTitle()
 
 void CDlgSysMsg::ShowText(const CString& text, const char* agree, const char* refuse)
 {
-    SetDlgItemText(IDC_SYS_MSG_TEXT, text);
+    SetPlainText(GetDlgItem(IDC_SYS_MSG_TEXT)->m_hWnd, text); // the message is the peer's: never RTF
     m_btnAgree.SetWindowText(agree);
     m_btnRefuse.SetWindowText(refuse);
     Invalidate();
@@ -130,8 +155,56 @@ void CDlgSysMsg::OnPaint()
     dc.SelectObject(old);
 }
 
-// A text notice needs no answer. The friend-request reply and the assistant's answer are not
-// sent from here yet: both buttons close those notices unanswered, as the close button does.
-void CDlgSysMsg::OnBtnAgree() { DestroyWindow(); }
+void CDlgSysMsg::SendFriendReply(int result)
+{
+    if (!g_pZyClient)
+        return;
+    CRequest reply;
+    if (reply.SetCommand(CMD_FRIEND_REQUEST) && reply.SetUint16(FIELD_TYPE, 0) &&
+        reply.SetUint16(FIELD_RESULT, static_cast<unsigned short>(result)) && reply.SetUint32(FIELD_TOKEN, m_notice.token) &&
+        reply.SetUint64(FIELD_ZYUID, g_pZyClient->GetUserID()) && reply.SetUint64(FIELD_FRDZYUID, m_notice.uid))
+        g_pZyClient->Send(reply, 0); // not repeated when lost
+}
 
-void CDlgSysMsg::OnBtnRefuse() { DestroyWindow(); }
+// A requester who is already in the book (as the main window's already-a-friend outcome) is not
+// added a second time.
+void CDlgSysMsg::AddRequesterToBook()
+{
+    CContactDb* book = GetSession().m_pContactDb;
+    const FriendCard& card = m_notice.card;
+    const CString uid = UserNumberText(card.uid);
+    if (!book || card.uid == 0 || book->FindContactByUid(uid) != 0)
+        return;
+    CString status, gender;
+    status.Format("%d", m_notice.status);
+    gender.Format("%d", card.gender);
+    book->ClearNew();
+    const std::pair<int, CString> fields[] = {
+        {ZYUID, uid},              {NIKENAME, card.nikename}, {ZYSTATUS, status},        {SEX, gender},
+        {BIRTHDAY, card.birthday}, {COMPANY, card.company},   {AREA, card.area},         {PICTURE, card.picture},
+        {MOBILE1, card.mphone1},   {MOBILE2, card.mphone2},   {EMAIL1, card.email1},     {EMAIL2, card.email2},
+        {HOMEPHONE1, card.phone1}, {HOMEPHONE2, card.phone2}};
+    for (const auto& field : fields)
+        book->SetNewField(field.first, field.second);
+    book->InsertNew(1, 1, 1);
+    if (CDlgUser* user = GetMainWindow())
+        user->RefreshContacts();
+}
+
+// A text notice needs no answer. The assistant's suggestions are answered once the assistant is
+// there; until then both buttons close them, as the close button does.
+void CDlgSysMsg::OnBtnAgree()
+{
+    if (m_notice.kind == NOTICE_KIND_FRIEND_REQUEST) {
+        SendFriendReply(1);
+        AddRequesterToBook();
+    }
+    DestroyWindow();
+}
+
+void CDlgSysMsg::OnBtnRefuse()
+{
+    if (m_notice.kind == NOTICE_KIND_FRIEND_REQUEST)
+        SendFriendReply(0);
+    DestroyWindow();
+}

@@ -2,12 +2,18 @@
 // text pushed by the service (SetSystemText), or a queued notice of the main window
 // (SetNotice): a text, another user's friend request, or a suggestion of the address-book
 // assistant. Each notice opens its own modeless window without parent, which deletes itself.
+// A friend request is answered here: agreeing replies to the service and adds the requester
+// to the address book, refusing replies only.
 #pragma once
 #include "AnimPicture.h"
 #include "BitmapDlg.h"
 #include "CString.h"
 #include "NoticeList.h"
 #include "SkinButton.h"
+
+namespace zylib {
+class CRespond;
+}
 
 class CDlgSysMsg : public CBitmapDlg {
     DECLARE_MESSAGE_MAP()
@@ -32,6 +38,9 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void PostNcDestroy() override;
+    void OnDestroy();
+    // The pushes of the subscription are released unread.
+    LRESULT OnFriendRequestPush(zylib::CRespond&) { return 0; }
     void OnOK() override { OnBtnAgree(); }
     void OnCancel() override { DestroyWindow(); }
     void OnPaint();
@@ -39,6 +48,10 @@ protected:
     void OnBtnRefuse();
     void OnBtnClose() { DestroyWindow(); }
     void ShowText(const CString& text, const char* agree, const char* refuse);
+    // The reply to the friend request shown: 1 agrees, 0 refuses.
+    void SendFriendReply(int result);
+    // The requester as a new contact, unless a contact has the user id already.
+    void AddRequesterToBook();
     static CString NowTitle();
 
     NoticeRecord m_notice;

@@ -105,9 +105,12 @@ LRESULT CDlgUser::OnFriendRemoved(zylib::CRespond& answer)
     return 0;
 }
 
+// The answer to our own reply comes as this command too, without a requester: no request.
 LRESULT CDlgUser::OnFriendRequest(zylib::CRespond& answer)
 {
-    AddNotice(FriendRequestNotice(CAnswerFields(answer)));
+    const NoticeRecord notice = FriendRequestNotice(CAnswerFields(answer));
+    if (notice.uid != 0)
+        AddNotice(notice);
     return 0;
 }
 

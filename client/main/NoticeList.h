@@ -34,7 +34,7 @@ struct NoticeRecord {
     unsigned __int64 uid = 0;    // the sender; 0 when none
     CString text;
     CString text2;               // friend request and chat: the nickname; SMS: the number
-    int token = 0;               // friend request: sent back with the answer
+    unsigned token = 0;          // friend request: sent back with the answer as received
     FriendCard card;             // friend request: the requester's card
     unsigned short status = 0;   // friend request: its "type"
 };

@@ -42,7 +42,7 @@ NoticeRecord FriendRequestNotice(const IPushFields& push)
     notice.kind = NOTICE_KIND_FRIEND_REQUEST;
     notice.uid = PushedUid(push.Field("frdzyuid"));
     notice.text = push.Field("message");
-    notice.token = atoi(push.Field("token"));
+    notice.token = static_cast<unsigned>(strtoul(push.Field("token"), nullptr, 10));
     notice.status = static_cast<unsigned short>(atoi(push.Field("type")));
     if (const CKeyValueRecord* basic = push.Group("friendbasicinfo")) {
         notice.text2 = basic->Get("nikename");

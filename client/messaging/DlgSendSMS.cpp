@@ -16,6 +16,7 @@
 #include "ProtocolEvents.h"
 #include "PushRules.h"
 #include "Request.h"
+#include "RichEditText.h"
 #include "Seams.h"
 #include "SmsRecipient.h"
 #include "WordFilter.h"
@@ -35,32 +36,6 @@ const int kActionAreaWidth = 15, kActionAreaHeight = 10;
 const int kAreaActions[] = {ACTION_CALL, ACTION_SMS, ACTION_MSN_CHAT, ACTION_QQ_CHAT, ACTION_MAIL};
 
 const int kSubscribed[] = {CMD_SEND_SMS, CMD_SMS_REPORT, CMD_SMS_RECEIVED};
-
-// What is left of a text that a rich edit streams in.
-struct PlainTextSource {
-    const char* data;
-    LONG left;
-};
-
-DWORD CALLBACK ReadPlainText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read)
-{
-    auto* source = reinterpret_cast<PlainTextSource*>(cookie);
-    *read = source->left < size ? source->left : size;
-    memcpy(buffer, source->data, *read);
-    source->data += *read;
-    source->left -= *read;
-    return 0;
-}
-
-// A rich edit filled with text as it stands: a text that starts like RTF is not read as RTF.
-void SetPlainText(HWND edit, const CString& text)
-{
-    PlainTextSource source = {text.GetString(), text.GetLength()};
-    EDITSTREAM stream = {};
-    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-    stream.pfnCallback = ReadPlainText;
-    ::SendMessageA(edit, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&stream));
-}
 
 } // namespace
 

@@ -237,7 +237,7 @@ TEST_F(PushWindowTest, AFriendRequestFromAnotherClientOpensFromTheNoticeButton)
     EXPECT_EQ(kStranger, queued.uid);
     EXPECT_EQ(kStranger, queued.card.uid);
     EXPECT_STREQ("路人乙", queued.card.nikename);
-    EXPECT_NE(0, queued.token);
+    EXPECT_NE(0u, queued.token);
 
     Click(IDC_USER_NOTICES);
     const std::vector<HWND> windows = NoticeWindows();

@@ -44,7 +44,7 @@ private:
 TEST(FriendRequestNoticeTest, CardFromBothGroupsWithinItsWidths)
 {
     TablePush push;
-    push.Set("frdzyuid", "18446744073709551615").Set("token", "77").Set("message", "加我").Set("type", "65537");
+    push.Set("frdzyuid", "18446744073709551615").Set("token", "4000000000").Set("message", "加我").Set("type", "65537");
     CKeyValueRecord& basic = push.AddGroup("friendbasicinfo");
     basic.Set("nikename", "\xD5\xC5\xC8\xFD\xC0\xEE\xCB\xC4\xCD\xF5"); // five GBK characters, 10 bytes
     basic.Set("gender", "1");
@@ -61,7 +61,7 @@ TEST(FriendRequestNoticeTest, CardFromBothGroupsWithinItsWidths)
     EXPECT_EQ(18446744073709551615ULL, notice.uid);
     EXPECT_EQ(18446744073709551615ULL, notice.card.uid);
     EXPECT_EQ("加我", std::string(notice.text));
-    EXPECT_EQ(77, notice.token);
+    EXPECT_EQ(4000000000u, notice.token); // above the signed range
     EXPECT_EQ(1, notice.status); // unsigned 16-bit
     EXPECT_EQ("\xD5\xC5\xC8\xFD\xC0\xEE\xCB\xC4\xCD\xF5", std::string(notice.text2));
     EXPECT_STREQ("\xD5\xC5\xC8\xFD\xC0\xEE\xCB\xC4", notice.card.nikename); // 8 bytes, no half character
@@ -80,7 +80,7 @@ TEST(FriendRequestNoticeTest, MissingGroupsAndMalformedIdLeaveTheCardEmpty)
     push.Set("frdzyuid", "-5").Set("message", "hi");
     NoticeRecord notice = FriendRequestNotice(push);
     EXPECT_EQ(0u, notice.uid);
-    EXPECT_EQ(0, notice.token);
+    EXPECT_EQ(0u, notice.token);
     EXPECT_EQ("", std::string(notice.text2));
     EXPECT_STREQ("", notice.card.nikename);
     EXPECT_EQ(0u, notice.card.uid);
