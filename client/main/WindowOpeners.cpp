@@ -8,6 +8,7 @@
 #include "ContactsResource.h"
 #include "DlgAddContactPerson.h"
 #include "DlgPhone.h"
+#include "DlgSearch.h"
 #include "DlgSendSMS.h"
 #include "DlgUser.h"
 #include "DlgZYAbout.h"
@@ -24,11 +25,10 @@ const char VIP_OFFER_TEXT[] = "ZY2005免费公测,参加公测送两月VIP服务
 const char VIP_OFFER_CAPTION[] = "ZY2005提醒您";
 const char LICENCE_FILE[] = "软件许可协议.txt";
 const char CLIENT_VERSION[] = "1.0.9";
-const char SEARCH_ADD_TITLE[] = "搜索添加好友";
 
 bool RaiseAddContactWindow()
 {
-    return RaiseWindowByTitle(SEARCH_ADD_TITLE) || RaiseWindowByTitle(CDlgAddContactPerson::WINDOW_TITLE);
+    return RaiseWindowByTitle(CDlgSearch::WINDOW_TITLE) || RaiseWindowByTitle(CDlgAddContactPerson::WINDOW_TITLE);
 }
 } // namespace
 
@@ -178,4 +178,4 @@ bool CWindowOpeners::OpenQqChat(int number)
 void CWindowOpeners::OpenContactEditor(int id) { ShowContactEditor(id); }
 
 // The friend search arrives with its issue.
-void CWindowOpeners::OpenFriendSearch() {}
+void CWindowOpeners::OpenFriendSearch() { CDlgSearch::Open(); }
