@@ -7,6 +7,8 @@
 #include "ContactDlgBase.h"
 #include "ContactsResource.h"
 #include "DlgAddContactPerson.h"
+#include "DlgBindEmail.h"
+#include "DlgBindMobileMain.h"
 #include "DlgPhone.h"
 #include "DlgSearch.h"
 #include "DlgSendSMS.h"
@@ -56,13 +58,14 @@ CString MailtoAddress(const char* address)
 
 void CWindowOpeners::ShowVipOffer() { ZyMessageBox(m_owner.m_hWnd, VIP_OFFER_TEXT, VIP_OFFER_CAPTION, MB_OK); }
 
-// The binding windows arrive with the bound mailbox.
-void CWindowOpeners::OpenBindMobile() {}
+void CWindowOpeners::OpenBindMobile() { CDlgBindMobileMain::Open(); }
 
 void CWindowOpeners::OpenBoundMailbox()
 {
     if (m_owner.IsMailboxBound())
         m_owner.OpenWebMail();
+    else
+        CDlgBindEmail::Open();
 }
 
 void CWindowOpeners::OpenAddContact()

@@ -504,6 +504,8 @@ void CTestService::Serve(const ServiceRequest& request)
     case CMD_SEND_SMS: OnSendSms(request); break;
     case CMD_SET_CARD: OnSetCard(request); break;
     case CMD_CHANGE_PASSWORD: OnChangePassword(request); break;
+    case CMD_BIND_ACCOUNT: OnBindAccount(request); break;
+    case CMD_CHECK_MOBILE: OnCheckMobile(request); break;
     case CMD_CHECK_VERSION: OnCheckVersion(request); break;
     case CMD_ADD_FRIEND: OnAddFriend(request); break;
     case CMD_FRIEND_REQUEST: OnFriendReply(request); break;
@@ -611,7 +613,8 @@ void CTestService::OnLogin(const ServiceRequest& request)
                                  {"picture", picture}});
     answer["usercomm"] = Record({{"qq1", "0"}, {"qq2", "0"}, {"email1", profile("email", Decimal(uid) + "@zy.example")},
                                  {"mobile1", mobile}, {"photokey", "PK" + Decimal(uid)}});
-    answer["emailinfo"] = "";
+    const CString mailPassword = ProfileValue(*account, "emailpsw", "");
+    answer["emailinfo"] = mailPassword.IsEmpty() ? CString() : MailInfo(mailPassword);
     Answer(request, answer);
     BeginSession(peer, uid);
 }
@@ -1345,4 +1348,66 @@ bool CTestService::WaitFor(const std::function<bool()>& done, DWORD ms)
         Sleep(10);
     }
     return true;
+}
+
+void CTestService::SetMailServers(const char* servers)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_mailServers = servers ? servers : "";
+}
+
+void CTestService::SetBindRetcode(int type, int retcode)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_bindRetcodes[type] = retcode;
+}
+
+CString CTestService::LastCheckCode() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_lastCheckCode;
+}
+
+CString CTestService::MailInfo(const CString& password) const
+{
+    std::map<CString, CString> info = {{"VE", "1"}, {"ET", "0"}, {"WT", "1"}, {"PS", m_mailServers},
+                                       {"WU", "http://127.0.0.1/webmail/"}};
+    if (!password.IsEmpty())
+        info["emailpsw"] = password;
+    return Record(info);
+}
+
+// A mailbox (type 3) answers its scripted retcode, with "emailinfo" when it is 0; a mobile
+// (type 7) gets a new check code, "sent by SMS" (tests read it back). Other types are the
+// accounts page's and the friend import's and get no answer here.
+void CTestService::OnBindAccount(const ServiceRequest& request)
+{
+    const int type = atoi(FieldOf(request.fields, "type"));
+    if (ParseUid(FieldOf(request.fields, "zyuid")) != request.user)
+        return Refuse(request, "not its own user");
+    if (type != 3 && type != 7)
+        return;
+    const int retcode = m_bindRetcodes.count(type) ? m_bindRetcodes[type] : 0;
+    ServiceFields answer = {{"type", Decimal(type)}, {"subtype", FieldOf(request.fields, "subtype")},
+                            {"retcode", Decimal(retcode)}, {"emailinfo", ""}};
+    if (type == 3 && retcode == 0)
+        answer["emailinfo"] = MailInfo("");
+    if (type == 7) {
+        char code[8];
+        snprintf(code, sizeof(code), "%06u", RandomUint32() % 1000000);
+        m_lastCheckCode = code;
+        m_checkCodes[Decimal(request.user) + ":" + FieldOf(request.fields, "username")] = code;
+    }
+    Answer(request, answer);
+}
+
+void CTestService::OnCheckMobile(const ServiceRequest& request)
+{
+    if (ParseUid(FieldOf(request.fields, "uid")) != request.user || atoi(FieldOf(request.fields, "type")) != 2)
+        return Refuse(request, "not its own user or not a binding");
+    auto it = m_checkCodes.find(Decimal(request.user) + ":" + FieldOf(request.fields, "mobileno"));
+    const bool right = it != m_checkCodes.end() && !it->second.IsEmpty() && it->second == FieldOf(request.fields, "mobilecheckpwd");
+    if (right)
+        m_checkCodes.erase(it);
+    Answer(request, {{"retcode", right ? "0" : Decimal(SERVICE_BAD_REQUEST)}});
 }

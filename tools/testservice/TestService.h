@@ -110,6 +110,15 @@ public:
     // Loses percent of the datagrams in each direction, as a bad network would (0: none). Each
     // direction draws from its own generator seeded with seed, so a run can be repeated.
     void SetLoss(int percent, unsigned seed);
+    // Bound mailboxes: "PS" of every "emailinfo" the service sends (empty: the client takes the
+    // part of the address after "@"). An account with the profile keys "email" and "emailpsw"
+    // has a mailbox: its login answer carries "emailinfo" with that password.
+    void SetMailServers(const char* servers);
+    // "retcode" of CMD_BIND_ACCOUNT of a type (3 a mailbox, 7 a mobile's check code); 0 unless set.
+    void SetBindRetcode(int type, int retcode);
+    // The check code of the last type 7 request ("" before one); CMD_CHECK_MOBILE takes it for
+    // its number and user.
+    CString LastCheckCode() const;
     // Datagrams lost so far: received from clients, and sent to them.
     size_t LostReceived() const;
     size_t LostSent() const;
@@ -201,6 +210,10 @@ private:
     void OnUserMessage(const ServiceRequest& request);
     void OnRelaySession(const ServiceRequest& request);
     void OnBookUploaded(const ServiceRequest& request);
+    void OnBindAccount(const ServiceRequest& request);
+    void OnCheckMobile(const ServiceRequest& request);
+    // The "emailinfo" record; with a password, "emailpsw" too.
+    CString MailInfo(const CString& password) const;
     void OnSendSms(const ServiceRequest& request);
     // The own card: its contact values come back in the own-card answer, the rest in the next
     // login answer.
@@ -283,6 +296,10 @@ private:
     unsigned long long m_lastPeer;
     std::unique_ptr<ScriptedHttpServer> m_photoServer;
     int m_lossPercent;
+    CString m_mailServers;
+    std::map<int, int> m_bindRetcodes;              // by bind type
+    std::map<CString, CString> m_checkCodes;         // "<uid>:<number>" -> code
+    CString m_lastCheckCode;
     std::mt19937 m_receiveLoss;
     std::mt19937 m_sendLoss;
     size_t m_lostReceived;

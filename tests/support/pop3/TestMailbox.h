@@ -34,7 +34,9 @@ public:
     {
         static LONG counter = 0;
         char name[64];
-        std::snprintf(name, sizeof name, "u%lu_%ld", GetCurrentProcessId(), InterlockedIncrement(&counter));
+        // Process ids repeat between runs under Wine: the clock keeps the names apart.
+        std::snprintf(name, sizeof name, "u%lu_%lu_%ld", GetCurrentProcessId(), GetTickCount(),
+                      InterlockedIncrement(&counter));
         const std::string maildir = m_folder + "mail\\" + name;
         for (const char* sub : {"", "\\tmp", "\\new", "\\cur"})
             CreateDirectoryA((maildir + sub).c_str(), nullptr);
