@@ -25,6 +25,8 @@ const int kAddAccepted = 0, kAddAlreadyFriend = 0x4001, kAddSelf = 0x4002, kAddN
           kAddRefused = 0x4006;
 // "usertype" of a search: the account kind the text is.
 const int kKindUserNumber = 0, kKindMail = 3, kKindQq = 4, kKindMsn = 5;
+// "retcode" of CMD_BIND_ACCOUNT refusals.
+const int kBindWrongPassword = 0x3003, kBindTakenElsewhere = 0x9003;
 const unsigned kPeerLifeMs = 300000; // an address that never signed in is forgotten
 const unsigned kMaxOfferedFile = 64 * 1024 * 1024;
 const int kSocketBuffer = 4 * 1024 * 1024;
@@ -611,7 +613,8 @@ void CTestService::OnLogin(const ServiceRequest& request)
                                  {"birthday", profile("birthday", "")}, {"level", profile("level", "1")},
                                  {"area", profile("area", "0860000")}, {"company", profile("company", "")},
                                  {"picture", picture}});
-    answer["usercomm"] = Record({{"qq1", "0"}, {"qq2", "0"}, {"email1", profile("email", Decimal(uid) + "@zy.example")},
+    answer["usercomm"] = Record({{"qq1", profile("qq", "0")}, {"qq2", "0"}, {"msn1", profile("msn", "")},
+                                 {"email1", profile("email", Decimal(uid) + "@zy.example")},
                                  {"mobile1", mobile}, {"photokey", "PK" + Decimal(uid)}});
     const CString mailPassword = ProfileValue(*account, "emailpsw", "");
     answer["emailinfo"] = mailPassword.IsEmpty() ? CString() : MailInfo(mailPassword);
@@ -1377,17 +1380,33 @@ CString CTestService::MailInfo(const CString& password) const
     return Record(info);
 }
 
+// A QQ (kind 4) or MSN (kind 5) account to bind: 0x9003 when another user of the data file has
+// it, 0x3003 when this user has it with another password ("qqpwd", "msnpwd"), else 0.
+int CTestService::ImBindRetcode(unsigned __int64 user, int kind, const CString& account, const CString& password) const
+{
+    const unsigned __int64 holder = FindByAccount(kind, account);
+    if (holder && holder != user)
+        return kBindTakenElsewhere;
+    const CString kept = holder ? ProfileValue(*m_accounts.Find(holder), kind == kKindQq ? "qqpwd" : "msnpwd", "") : CString();
+    return !kept.IsEmpty() && kept != password ? kBindWrongPassword : 0;
+}
+
 // A mailbox (type 3) answers its scripted retcode, with "emailinfo" when it is 0; a mobile
-// (type 7) gets a new check code, "sent by SMS" (tests read it back). Other types are the
-// accounts page's and the friend import's and get no answer here.
+// (type 7) gets a new check code, "sent by SMS" (tests read it back); a QQ or MSN account
+// (types 4, 5, subtype 1) is answered from the data file unless a retcode is scripted. Other
+// types are the accounts page's and get no answer here.
 void CTestService::OnBindAccount(const ServiceRequest& request)
 {
     const int type = atoi(FieldOf(request.fields, "type"));
     if (ParseUid(FieldOf(request.fields, "zyuid")) != request.user)
         return Refuse(request, "not its own user");
-    if (type != 3 && type != 7)
+    const bool im = (type == kKindQq || type == kKindMsn) && atoi(FieldOf(request.fields, "subtype")) == 1;
+    if (type != 3 && type != 7 && !im)
         return;
-    const int retcode = m_bindRetcodes.count(type) ? m_bindRetcodes[type] : 0;
+    int retcode = m_bindRetcodes.count(type) ? m_bindRetcodes[type] : 0;
+    if (im && !m_bindRetcodes.count(type))
+        retcode = ImBindRetcode(request.user, type, FieldOf(request.fields, "username"),
+                                FieldOf(request.fields, "password"));
     ServiceFields answer = {{"type", Decimal(type)}, {"subtype", FieldOf(request.fields, "subtype")},
                             {"retcode", Decimal(retcode)}, {"emailinfo", ""}};
     if (type == 3 && retcode == 0)

@@ -214,6 +214,7 @@ private:
     void OnCheckMobile(const ServiceRequest& request);
     // The "emailinfo" record; with a password, "emailpsw" too.
     CString MailInfo(const CString& password) const;
+    int ImBindRetcode(unsigned __int64 user, int kind, const CString& account, const CString& password) const;
     void OnSendSms(const ServiceRequest& request);
     // The own card: its contact values come back in the own-card answer, the rest in the next
     // login answer.
