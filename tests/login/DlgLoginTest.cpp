@@ -23,6 +23,7 @@
 #include "LoginSession.h"
 #include "LoginSettings.h"
 #include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "OwnProfile.h"
 #include "Seams.h"
 #include "SessionHooks.h"
@@ -49,12 +50,8 @@ protected:
     {
         ASSERT_TRUE(session.Start()) << session.Error();
         appPath = session.AppPath();
-
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = new CDlgUser;
-        ASSERT_TRUE(frame->m_pDlgUser->Create());
-        frame->m_pDlgUser->ShowWindow(SW_HIDE);
+        ASSERT_TRUE(windows.Open());
+        frame = windows.frame;
     }
 
     void TearDown() override
@@ -63,12 +60,7 @@ protected:
             login->DestroyWindow();
             delete login; // deletes the store
         }
-        frame->m_pDlgUser->DestroyWindow();
-        delete frame->m_pDlgUser;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        Pump(50);
+        windows.Close();
     }
 
 
@@ -118,6 +110,7 @@ protected:
     SignedInSession session;
     CTestService& service = session.Service();
     CString appPath;
+    MainWindowHost windows;
     CMainFrame* frame = nullptr;
     CDlgLogin* login = nullptr;
     // The message boxes shown since the last MarkBoxes, as "caption|text".

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "ClientSession.h"
 #include "ContactDb.h"
 #include "DbRecordset.h"
 #include "DlgSearch.h"
 #include "DlgSysMsg.h"
 #include "DlgUser.h"
 #include "LoginSession.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "ProtocolEventWindow.h"
@@ -84,11 +85,8 @@ protected:
             s.AddAccount(kKnown, "known", "丁方");
             s.AddAccount(kRefused, "refused", "戊方");
         })) << session.Error();
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
-        user->ShowWindow(SW_HIDE);
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
         ASSERT_TRUE(session.SignIn()) << session.Error();
         g_pZyClient->Subscribe(CMD_FRIEND_REQUEST, observer.Handle());
         g_pZyClient->Subscribe(CMD_QUERY_USER, observer.Handle());
@@ -102,12 +100,7 @@ protected:
         for (ServiceClient& c : others)
             c.Client().StopThread();
         others.clear();
-        user->DestroyWindow();
-        delete user;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        PumpMessagesFor(50);
+        windows.Close();
     }
 
     ServiceClient& Other(unsigned __int64 uid, const char* password)
@@ -199,7 +192,7 @@ protected:
     }
 
     SignedInSession session;
-    CMainFrame* frame = nullptr;
+    MainWindowHost windows;
     CDlgUser* user = nullptr;
     std::list<ServiceClient> others;
     ProtocolEventWindow observer; // sees the own client's friend requests and search answers

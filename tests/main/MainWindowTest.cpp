@@ -13,11 +13,10 @@
 #include "ContactDb.h"
 #include "ContactsResource.h"
 #include "DlgImportWizard.h"
-#include "DlgLogin.h"
 #include "DlgUser.h"
 #include "LoginSession.h"
 #include "LoginSettings.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "ProtocolEventWindow.h"
@@ -38,37 +37,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(session.Start()) << session.Error();
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
-        user->ShowWindow(SW_HIDE);
-    }
-    void TearDown() override
-    {
-        if (frame->m_pDlgLogin) {
-            frame->m_pDlgLogin->DestroyWindow();
-            delete frame->m_pDlgLogin;
-            frame->m_pDlgLogin = nullptr;
-        }
-        user->DestroyWindow();
-        delete user;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        PumpMessagesFor(50);
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
     }
 
     // Signs in through the login window, as the user does.
     void SignInByWindow()
     {
-        frame->m_pDlgLogin = new CDlgLogin;
-        ASSERT_TRUE(frame->m_pDlgLogin->Create());
-        frame->m_pDlgLogin->SetDlgItemText(IDC_LOGIN_ACCOUNT, "10001");
-        frame->m_pDlgLogin->SetDlgItemText(IDC_LOGIN_PASSWORD, SignedInSession::kPassword);
-        frame->m_pDlgLogin->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_BUTTON, BN_CLICKED),
-                                        (LPARAM)frame->m_pDlgLogin->GetDlgItem(IDC_LOGIN_BUTTON)->m_hWnd);
-        ASSERT_TRUE(PumpMessagesUntil([&] { return State() == LOGIN_STATE_ONLINE; }, 10000));
+        ASSERT_TRUE(windows.SignInByWindow());
         ASSERT_TRUE(user->IsWindowVisible());
     }
     int State() const { return GetSession().m_nLoginState; }
@@ -92,9 +68,9 @@ protected:
 
     SignedInSession session;
     CTestService& service = session.Service();
-    CMainFrame* frame = nullptr;
-    CDlgUser* user = nullptr;
     MessageBoxRecorder boxes;
+    MainWindowHost windows;
+    CDlgUser* user = nullptr;
 };
 
 } // namespace

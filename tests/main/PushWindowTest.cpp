@@ -11,12 +11,11 @@
 #include "ClientSession.h"
 #include "ContactDb.h"
 #include "DbRecordset.h"
-#include "DlgLogin.h"
 #include "DlgSysMsg.h"
 #include "DlgUser.h"
 #include "InstallerDownload.h"
 #include "LoginSession.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "NoticeBlink.h"
@@ -80,11 +79,8 @@ protected:
             if (m_keepBooks)
                 s.SetDataFolder(m_books.Dir().c_str());
         })) << session.Error();
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
-        user->ShowWindow(SW_HIDE);
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
     }
     void TearDown() override
     {
@@ -95,30 +91,11 @@ protected:
         if (other)
             other->Client().StopThread();
         other.reset();
-        if (frame->m_pDlgLogin) {
-            frame->m_pDlgLogin->DestroyWindow();
-            delete frame->m_pDlgLogin;
-            frame->m_pDlgLogin = nullptr;
-        }
-        user->DestroyWindow();
-        delete user;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        PumpMessagesFor(50);
+        windows.Close();
         MSG quit;
         PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
 
-    void SignInByWindow()
-    {
-        frame->m_pDlgLogin = new CDlgLogin;
-        ASSERT_TRUE(frame->m_pDlgLogin->Create());
-        frame->m_pDlgLogin->SetDlgItemText(IDC_LOGIN_ACCOUNT, "10001");
-        frame->m_pDlgLogin->SetDlgItemText(IDC_LOGIN_PASSWORD, SignedInSession::kPassword);
-        frame->m_pDlgLogin->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_BUTTON, BN_CLICKED),
-                                        (LPARAM)frame->m_pDlgLogin->GetDlgItem(IDC_LOGIN_BUTTON)->m_hWnd);
-    }
     bool Online() const { return GetSession().m_nLoginState == LOGIN_STATE_ONLINE; }
     // The second client, signed in.
     ServiceClient& Other(unsigned __int64 uid, const char* password)
@@ -175,10 +152,10 @@ protected:
     bool m_keepBooks = false;
     SignedInSession session;
     CTestService& service = session.Service();
-    CMainFrame* frame = nullptr;
-    CDlgUser* user = nullptr;
     std::unique_ptr<ServiceClient> other;
     MessageBoxRecorder boxes;
+    MainWindowHost windows;
+    CDlgUser* user = nullptr;
 };
 
 } // namespace
@@ -368,7 +345,7 @@ TEST_F(PushWindowTest, ADeclinedRecommendedUpgradeLetsTheLoginGoOn)
     service.SetUpgradeType(0);
     service.SetDownUrl("http://127.0.0.1:9/none.exe");
     boxes.SetAnswer(IDNO);
-    SignInByWindow();
+    ASSERT_TRUE(windows.ClickLogin());
     ASSERT_TRUE(PumpMessagesUntil([&] { return Online(); }, 10000)) << "the held login was sent";
     ASSERT_EQ(1u, boxes.Count());
     EXPECT_EQ("ZY已经发布新版本，为了更好的使用ZY，建议您立即升级。您是否升级？", boxes.Last().text);
@@ -389,7 +366,7 @@ TEST_F(PushWindowTest, AnOfferedUpgradeIsDownloadedVerifiedAndHandedOverAndTheLo
         return reinterpret_cast<HINSTANCE>(42);
     });
 
-    SignInByWindow();
+    ASSERT_TRUE(windows.ClickLogin());
     ASSERT_TRUE(PumpMessagesUntil([&] { return !opened.empty(); }, 20000));
     SetInstallerSignerReader(nullptr);
     const std::string upgrade = std::string(session.AppPath()) + "upgrade\\zysetup.exe";
@@ -413,7 +390,7 @@ TEST_F(PushWindowTest, ATamperedInstallerIsRefusedWithAMessageAndTheLoginGoesOn)
         return reinterpret_cast<HINSTANCE>(42);
     });
 
-    SignInByWindow();
+    ASSERT_TRUE(windows.ClickLogin());
     ASSERT_TRUE(PumpMessagesUntil([&] { return Online(); }, 20000)) << "the login goes on after the refusal";
     SetInstallerSignerReader(nullptr);
     EXPECT_TRUE(opened.empty());
@@ -449,7 +426,7 @@ protected:
 TEST_F(FreshSignInTest, AFreshSignInDownloadsTheSeededBookIntoTheTreeWithItsPresence)
 {
     Other(kFriend, "friend1");
-    SignInByWindow();
+    ASSERT_TRUE(windows.ClickLogin());
     ASSERT_TRUE(PumpMessagesUntil([&] { return Online(); }, 10000));
     ASSERT_TRUE(PumpMessagesUntil([&] { return ContactField(kFriend, NIKENAME) == "好友甲"; }, 20000));
     ASSERT_TRUE(PumpMessagesUntil([&] { return !user->GetBookSync().IsDownloadRunning(); }));

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "ClientSession.h"
-#include "DlgLogin.h"
 #include "DlgPhone.h"
 #include "DlgSendSMS.h"
 #include "DlgSysMsg.h"
 #include "DlgUser.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MenuXP.h"
 #include "MessageWindow.h"
 #include "NoticeList.h"
@@ -326,18 +325,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(session.Start()) << session.Error();
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
-        user->ShowWindow(SW_HIDE);
-        frame->m_pDlgLogin = new CDlgLogin;
-        ASSERT_TRUE(frame->m_pDlgLogin->Create());
-        frame->m_pDlgLogin->SetDlgItemText(IDC_LOGIN_ACCOUNT, "10001");
-        frame->m_pDlgLogin->SetDlgItemText(IDC_LOGIN_PASSWORD, SignedInSession::kPassword);
-        frame->m_pDlgLogin->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_BUTTON, BN_CLICKED),
-                                        (LPARAM)frame->m_pDlgLogin->GetDlgItem(IDC_LOGIN_BUTTON)->m_hWnd);
-        ASSERT_TRUE(PumpMessagesUntil([&] { return State() == LOGIN_STATE_ONLINE; }, 10000));
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
+        ASSERT_TRUE(windows.SignInByWindow());
         ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
         ASSERT_TRUE(tray.Create(&host));
     }
@@ -348,15 +338,7 @@ protected:
         for (const char* title : {"手机通信", CDlgSysMsg::WINDOW_TITLE})
             while (HWND open = ::FindWindowA(nullptr, title))
                 ::DestroyWindow(open);
-        frame->m_pDlgLogin->DestroyWindow();
-        delete frame->m_pDlgLogin;
-        frame->m_pDlgLogin = nullptr;
-        user->DestroyWindow();
-        delete user;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        PumpMessagesFor(50);
+        windows.Close();
     }
     static int State() { return GetSession().m_nLoginState; }
     void Click(UINT mouse) { tray.SendMessage(WM_TRAY_NOTIFY, TRAY_ICON_ID, mouse); }
@@ -364,7 +346,7 @@ protected:
     NotifyRecorder shell;
     SignedInSession session;
     CTestService& service = session.Service();
-    CMainFrame* frame = nullptr;
+    MainWindowHost windows;
     CDlgUser* user = nullptr;
     CWnd host;
     CTrayIcon tray;

@@ -8,8 +8,7 @@
 #include "BookColumns.h"
 #include "ContactDb.h"
 #include "DlgSendSMS.h"
-#include "DlgUser.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "SignedInSession.h"
@@ -42,10 +41,8 @@ int main(int argc, char** argv)
         return 1;
     MessageBoxRecorder boxes;
     // The main window hosts the contact windows: the picker reads the book through it.
-    auto* frame = new CMainFrame;
-    g_demoApp.m_pMainWnd = frame;
-    frame->m_pDlgUser = new CDlgUser;
-    frame->m_pDlgUser->Create();
+    MainWindowHost windows;
+    windows.Open();
     // The picker's skin is read from the program folder, a fresh one here.
     CreateDirectoryA(session.AppPath() + "skin", nullptr);
     CreateDirectoryA(session.AppPath() + "skin\\phonebook", nullptr);
@@ -66,10 +63,5 @@ int main(int argc, char** argv)
     window->OnTogglePanel();
     PumpMessagesFor(seconds * 1000);
     window->DestroyWindow();
-    frame->m_pDlgUser->DestroyWindow();
-    delete frame->m_pDlgUser;
-    frame->m_pDlgUser = nullptr;
-    g_demoApp.m_pMainWnd = nullptr;
-    delete frame;
     return 0;
 }

@@ -13,7 +13,7 @@
 #include "DlgChoiceFriend.h"
 #include "DlgSendSMS.h"
 #include "DlgUser.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "TwoClientsTest.h"
 #include "WindowOpeners.h"
@@ -54,23 +54,14 @@ protected:
         std::ofstream(std::string(session.AppPath()) + "Invalid.txt", std::ios::binary) << "xyz\r\n违禁词\r\n";
         GiveMobile(kOwn, SignedInSession::kPassword, kOwnMobile);
         GiveMobile(kPeer, "demo123", kPeerMobile);
-        frame = new CMainFrame;
-        AfxGetApp()->m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
-        user->ShowWindow(SW_HIDE);
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
     }
     void TearDown() override
     {
         while (!g_smsWindowMap.empty())
             g_smsWindowMap.begin()->second->DestroyWindow();
-        if (user) {
-            user->DestroyWindow();
-            delete user;
-            frame->m_pDlgUser = nullptr;
-        }
-        AfxGetApp()->m_pMainWnd = nullptr;
-        delete frame;
+        windows.Close();
         for (int command : {CMD_SEND_SMS, CMD_SMS_REPORT, CMD_SMS_RECEIVED})
             g_pZyClient->Unsubscribe(command, own.Handle());
         PumpMessagesFor(50);
@@ -151,7 +142,7 @@ protected:
 
     CTestService& service = session.Service();
     MessageBoxRecorder boxes;
-    CMainFrame* frame = nullptr;
+    MainWindowHost windows;
     CDlgUser* user = nullptr;
 };
 
