@@ -3,68 +3,51 @@
 // Closes itself after a while (seconds as the first argument, 20 by default).
 #include <cstdlib>
 
-#include "BookOnlyHost.h"
 #include "ContactsResource.h"
+#include "DemoBook.h"
+#include "DemoRun.h"
 #include "DlgGroupName.h"
 #include "DlgManagerInfo.h"
 #include "DlgUniteContact.h"
 #include "GraphButtonEx.h"
-#include "SkinFixtures.h"
-#include "SkinPath.h"
 #include "UiResource.h"
 #include "ZyCommBook.h"
 
 namespace {
 
-int Add(CContactDb& book, std::initializer_list<std::pair<int, const char*>> fields)
+void FillBook(DemoBook& demo)
 {
-    book.ClearNew();
-    for (const auto& f : fields)
-        book.SetNewField(f.first, f.second);
-    book.InsertNew(0, 1, 1);
-    return book.GetLastNewId();
-}
-
-void FillBook(CContactDb& book)
-{
+    CContactDb& book = demo.Book();
     const CString friends = CString(std::to_string(book.AddGroup("好友", 0, 0, 0, 1)).c_str());
     const CString colleagues = CString(std::to_string(book.AddGroup("同事", 0, 0, 0, 1)).c_str());
-    Add(book, {{NIKENAME, "张伟"}, {GROUPNO, friends}, {MOBILE1, "13912345678"}, {EMAIL1, "zhangwei@example.com"},
-               {QQ1, "123456789"}, {ZYUID, "20001"}, {COMPANY, "青海远方科技有限公司"}});
-    Add(book, {{NIKENAME, "王芳"}, {GROUPNO, friends}, {HOMEPHONE1, "01062345678"}, {MSN1, "wangfang@hotmail.com"}});
-    Add(book, {{NIKENAME, "李娜"}, {GROUPNO, colleagues}, {MOBILE1, "13700000000"}, {EMAIL1, "lina@example.com"}});
-    Add(book, {{NIKENAME, "刘洋"}, {GROUPNO, colleagues}, {QQ1, "88001"}});
-    Add(book, {{NIKENAME, "赵磊"}, {MOBILE1, "13600000000"}});
+    demo.Add({{NIKENAME, "张伟"}, {GROUPNO, friends}, {MOBILE1, "13912345678"}, {EMAIL1, "zhangwei@example.com"},
+              {QQ1, "123456789"}, {ZYUID, "20001"}, {COMPANY, "青海远方科技有限公司"}});
+    demo.Add({{NIKENAME, "王芳"}, {GROUPNO, friends}, {HOMEPHONE1, "01062345678"}, {MSN1, "wangfang@hotmail.com"}});
+    demo.Add({{NIKENAME, "李娜"}, {GROUPNO, colleagues}, {MOBILE1, "13700000000"}, {EMAIL1, "lina@example.com"}});
+    demo.Add({{NIKENAME, "刘洋"}, {GROUPNO, colleagues}, {QQ1, "88001"}});
+    demo.Add({{NIKENAME, "赵磊"}, {MOBILE1, "13600000000"}});
 }
-
-void CALLBACK CloseAll(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const UINT seconds = argc > 1 ? (UINT)std::atoi(argv[1]) : 20;
-    g_strAppPath = ProgramFolder().c_str();
-    g_strSkinPath = g_strAppPath + "skin\\";
     SetComboArrowBitmaps(IDB_COMBO_ARROW_NORMAL, IDB_COMBO_ARROW_DROPPED, IDB_COMBO_ARROW_HOVER, IDB_COMBO_ARROW_DISABLED);
-    TempDir dir;
-    CContactDb* book = new CContactDb(1);
-    book->SetBaseDir(dir.Dir().c_str());
-    if (!book->SetUser("10001", "demo") || !book->Open())
+    DemoBook demo;
+    if (!demo.Open())
         return 1;
-    BookOnlyHost host(book);
-    SetContactWindowsHost(&host);
-    FillBook(*book);
+    FillBook(demo);
 
     CDlgManagerInfo* manager = CDlgManagerInfo::Open(nullptr);
     if (manager)
         manager->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
-    const int master = Add(*book, {{NIKENAME, "孙丽"}, {EMAIL1, "sunli@example.com"}, {EMAIL2, "sl@example.cn"},
-                                   {SEX, "2"}, {MOBILE1, "13500000000"}});
-    const int duplicate = Add(*book, {{NIKENAME, "丽孙"}, {EMAIL1, "sunli@example.net"}, {BIRTHDAY, "19820315"},
-                                      {QQ1, "5566778"}});
-    CDlgUniteContact merge(*book);
+    const int master = demo.Add({{NIKENAME, "孙丽"}, {EMAIL1, "sunli@example.com"}, {EMAIL2, "sl@example.cn"},
+                                 {SEX, "2"}, {MOBILE1, "13500000000"}});
+    const int duplicate = demo.Add({{NIKENAME, "丽孙"}, {EMAIL1, "sunli@example.net"}, {BIRTHDAY, "19820315"},
+                                    {QQ1, "5566778"}});
+    CDlgUniteContact merge(demo.Book());
     merge.SetMasterId(master);
     merge.AddDuplicateId(duplicate);
     merge.BuildMergeLists();
@@ -76,14 +59,10 @@ int main(int argc, char** argv)
     groupName.Create(IDD_GROUP_NAME, nullptr);
     groupName.SetWindowPos(&CWnd::wndTopMost, 600, 440, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
 
-    ::SetTimer(nullptr, 0, seconds * 1000, CloseAll);
-    while (AfxPumpMessage()) {
-    }
+    RunDemoFor(seconds);
     groupName.DestroyWindow();
     merge.DestroyWindow();
     if (manager && ::IsWindow(manager->m_hWnd))
         manager->DestroyWindow();
-    SetContactWindowsHost(nullptr);
-    delete book;
     return 0;
 }

@@ -7,10 +7,9 @@
 
 #include "BookOnlyHost.h"
 #include "ContactDb.h"
+#include "ContactWindowsScope.h"
 #include "ContactsResource.h"
 #include "DlgChoiceFriend.h"
-#include "SkinFixtures.h"
-#include "SkinPath.h"
 
 namespace {
 
@@ -55,12 +54,8 @@ class ChoiceFriendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedApp = g_strAppPath;
-        g_strAppPath = ProgramFolder().c_str();
         m_book.SetBaseDir(m_dir.Dir().c_str());
         ASSERT_TRUE(m_book.SetUser("10001", "pw") && m_book.Open());
-        m_host.book = &m_book;
-        SetContactWindowsHost(&m_host);
         Add({{NIKENAME, "张三"}, {PYBM, "zs"}, {MOBILE1, "13900000001"}, {MOBILE2, "13900000002"},
              {HOMEPHONE1, "01061234567"}, {ZYUID, "10002"}, {ZYSTATUS, "1"}});
         Add({{NIKENAME, ""}, {MOBILE2, "13700000003"}, {HOMEPHONE2, "02161234567"}, {ZYUID, "10003"},
@@ -72,9 +67,6 @@ protected:
     {
         if (m_picker.m_hWnd)
             m_picker.DestroyWindow();
-        SetContactWindowsHost(nullptr);
-        m_book.Close();
-        g_strAppPath = m_savedApp;
     }
 
     void Add(const std::vector<std::pair<int, const char*>>& fields)
@@ -129,9 +121,9 @@ protected:
     }
 
     TempDir m_dir;
-    CString m_savedApp;
     CContactDb m_book{1};
-    BookOnlyHost m_host;
+    BookOnlyHost m_host{&m_book};
+    ContactWindowsScope m_scope{m_host};
     Owner m_owner;
     CDlgChoiceFriend m_picker;
 };

@@ -2,17 +2,13 @@
 // mobile-phone form in the program's skin, shown for a while (screenshots).
 #include <cstdlib>
 
-#include "BookOnlyHost.h"
 #include "ContactsResource.h"
+#include "DemoBook.h"
+#include "DemoRun.h"
 #include "DlgImportFile.h"
 #include "DlgImportMail.h"
 #include "DlgImportMobile.h"
 #include "DlgImportWizard.h"
-#include "SkinFixtures.h"
-#include "SkinPath.h"
-#include "TempDir.h"
-#include "WinApp.h"
-#include "ZyCommBook.h"
 
 namespace {
 
@@ -34,22 +30,14 @@ void Place(CImportDlgBase* window, int x, int y)
     window->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CALLBACK CloseAll(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const UINT seconds = argc > 1 ? (UINT)std::atoi(argv[1]) : 20;
-    g_strAppPath = ProgramFolder().c_str();
-    g_strSkinPath = g_strAppPath + "skin\\";
-    TempDir dir;
-    CContactDb book(1);
-    book.SetBaseDir(dir.Dir().c_str());
-    if (!book.SetUser("10001", "demo") || !book.Open())
+    DemoBook demo;
+    if (!demo.Open())
         return 1;
-    BookOnlyHost host(&book);
-    SetContactWindowsHost(&host);
 
     Place(new CDlgImportWizard(-1), 10, 10);
     auto* file = new CDlgImportFile;
@@ -60,13 +48,10 @@ int main(int argc, char** argv)
     mail->RunBar();
     Place(new CDlgImportMobile, 450, 340);
 
-    ::SetTimer(nullptr, 0, seconds * 1000, CloseAll);
-    while (AfxPumpMessage()) {
-    }
+    RunDemoFor(seconds);
     for (const char* title : {CDlgImportWizard::WINDOW_TITLE, CDlgImportFile::WINDOW_TITLE,
                               CDlgImportMail::WINDOW_TITLE, "导入手机通信录联系人信息"})
         while (HWND open = ::FindWindowA(nullptr, title))
             ::DestroyWindow(open);
-    SetContactWindowsHost(nullptr);
     return 0;
 }

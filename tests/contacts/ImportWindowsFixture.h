@@ -8,30 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "ContactWindowsHost.h"
+#include "BookOnlyHost.h"
+#include "ContactWindowsScope.h"
 #include "ImportFixture.h"
-#include "SkinFixtures.h"
-#include "SkinPath.h"
 
 // The main window as the import windows see it; any thread may call it.
-class ImportHost : public IContactWindowsHost {
+class ImportHost : public BookOnlyHost {
 public:
-    CContactDb* book = nullptr;
+    using BookOnlyHost::BookOnlyHost;
     std::atomic<int> loginState{1};
 
-    CContactDb* GetContactBook() override { return book; }
-    CGlobalDb* GetGlobalBook() override { return nullptr; }
     int GetLoginState() override { return loginState; }
-    bool DoContactAction(int, int, int) override { return false; }
     void RefreshContacts() override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_refreshThreads.push_back(GetCurrentThreadId());
     }
-    void OpenContactEditor(int) override {}
-    void OpenFriendSearch() override {}
-    bool CheckAccount(int, const char*, CString&) override { return true; }
-    CString GetServicePage(const char* path) override { return CString("http://127.0.0.1:8080/") + path; }
 
     // The threads RefreshContacts was called on, in order.
     std::vector<DWORD> RefreshThreads()
@@ -47,24 +39,11 @@ private:
 
 class ImportWindowsFixture : public ImportFixture {
 protected:
-    void SetUp() override
-    {
-        ImportFixture::SetUp();
-        m_savedApp = g_strAppPath;
-        m_savedSkin = g_strSkinPath;
-        g_strAppPath = ProgramFolder().c_str();
-        g_strSkinPath = (ProgramFolder() + "skin\\").c_str();
-        host.book = &book;
-        SetContactWindowsHost(&host);
-    }
     void TearDown() override
     {
         for (const char* title : OPEN_TITLES)
             while (HWND open = FindWindowA(nullptr, title))
                 DestroyWindow(open);
-        SetContactWindowsHost(nullptr);
-        g_strAppPath = m_savedApp;
-        g_strSkinPath = m_savedSkin;
         ImportFixture::TearDown();
     }
 
@@ -77,10 +56,10 @@ protected:
     }
     static void Click(HWND window, int id) { SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-    ImportHost host;
+    ImportHost host{&book};
 
 private:
     static constexpr const char* OPEN_TITLES[] = {"通信录导入向导", "通过文件导入其他联系人信息",
                                                   "导入OUTLOOK/FOXMAIL通信录信息", "导入手机通信录联系人信息"};
-    CString m_savedApp, m_savedSkin;
+    ContactWindowsScope m_scope{host};
 };

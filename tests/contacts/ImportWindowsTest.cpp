@@ -150,7 +150,7 @@ TEST_F(WizardTest, HelpLinkOpensThePageWithItsPathAsText)
     });
     HWND wizard = OpenWizard();
     SendMessageA(GetDlgItem(wizard, IDC_WIZARD_HELP), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    EXPECT_EQ(std::vector<std::string>{"http://127.0.0.1:8080/myzy/servlet/myzy/template/help%2CHelp.htm"}, opened);
+    EXPECT_EQ(std::vector<std::string>{"http://127.0.0.1/myzy/servlet/myzy/template/help%2CHelp.htm"}, opened);
     PumpMessages();
     EXPECT_TRUE(IsWindow(wizard)) << "the link's click reaches the wizard outside every choice";
 }

@@ -3,12 +3,11 @@
 // while (seconds as the first argument, 20 by default).
 #include <cstdlib>
 
-#include "BookOnlyHost.h"
 #include "ContactDb.h"
 #include "ContactsResource.h"
+#include "DemoBook.h"
+#include "DemoRun.h"
 #include "DlgChoiceFriend.h"
-#include "SkinFixtures.h"
-#include "SkinPath.h"
 
 namespace {
 
@@ -43,23 +42,15 @@ HWND CreateOwner(int x, const char* title)
                              nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
 }
 
-void CALLBACK CloseAll(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const UINT seconds = argc > 1 ? (UINT)std::atoi(argv[1]) : 20;
-    g_strAppPath = ProgramFolder().c_str();
-    g_strSkinPath = g_strAppPath + "skin\\";
-    TempDir dir;
-    CContactDb book(1);
-    book.SetBaseDir(dir.Dir().c_str());
-    if (!book.SetUser("10001", "demo") || !book.Open())
+    DemoBook demo;
+    if (!demo.Open())
         return 1;
-    BookOnlyHost host(&book);
-    SetContactWindowsHost(&host);
-    AddContacts(book);
+    AddContacts(demo.Book());
 
     HWND smsOwner = CreateOwner(20, "短信窗口");
     HWND phoneOwner = CreateOwner(420, "电话窗口");
@@ -72,14 +63,10 @@ int main(int argc, char** argv)
     online.Toggle();
     mobiles.GetList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
 
-    ::SetTimer(nullptr, 0, seconds * 1000, CloseAll);
-    while (AfxPumpMessage()) {
-    }
+    RunDemoFor(seconds);
     online.DestroyWindow();
     mobiles.DestroyWindow();
     ::DestroyWindow(phoneOwner);
     ::DestroyWindow(smsOwner);
-    SetContactWindowsHost(nullptr);
-    book.Close();
     return 0;
 }

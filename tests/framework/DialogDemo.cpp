@@ -1,14 +1,9 @@
 // Shows the framework tests' dialog for a look (screenshots); it closes itself after a while.
+#include "DemoRun.h"
 #include "TestDialog.h"
 #include "TestResource.h"
 
 #include <cstdlib>
-
-namespace {
-
-void CALLBACK CloseAll(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,8 +13,6 @@ int main(int argc, char** argv)
         return 1;
     dlg.CenterWindow();
     dlg.ShowWindow(SW_SHOW);
-    ::SetTimer(nullptr, 0, seconds * 1000, CloseAll);
-    while (AfxPumpMessage()) {
-    }
+    RunDemoFor(seconds);
     return 0;
 }

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "ClientSession.h"
-#include "ContactDb.h"
+#include "DemoContacts.h"
+#include "DemoRun.h"
 #include "DlgUser.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "SignedInSession.h"
 #include "ZYGlobals.h"
 #include "ZyCommands.h"
@@ -19,32 +20,6 @@
 namespace {
 
 CWinApp g_demoApp("ZY");
-
-void FillBook(CContactDb& book)
-{
-    const char* groups[] = {"好友", "同事", "家人"};
-    int numbers[3];
-    for (int g = 0; g < 3; ++g)
-        numbers[g] = book.AddGroup(groups[g], 0, 0, 0, 1);
-    const char* names[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨帆", "赵磊", "黄丽", "周杰", "吴敏",
-                           "徐强", "孙悦", "Alice", "Bob Smith", "Grace Li", "Henry"};
-    book.BeginTransaction();
-    for (int i = 0; i < 16; ++i) {
-        book.ClearNew();
-        book.SetNewField(NIKENAME, names[i]);
-        book.SetNewField(GROUPNO, std::to_string(numbers[i < 7 ? 0 : i < 12 ? 1 : 2]).c_str());
-        if (i % 3 != 2)
-            book.SetNewField(ZYUID, std::to_string(20000 + i).c_str());
-        if (i % 3 == 0)
-            book.SetNewField(ZYSTATUS, "1");
-        if (i % 2 == 0)
-            book.SetNewField(MOBILE1, "13900000000");
-        book.InsertNew(0, 1, 1);
-    }
-    book.EndTransaction(1);
-}
-
-void CALLBACK CloseAll(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
 
 CDlgUser* g_user = nullptr;
 
@@ -80,13 +55,12 @@ int main(int argc, char** argv)
     SignedInSession session;
     if (!session.Start() || !session.SignIn())
         return 1;
-    auto* frame = new CMainFrame;
-    g_demoApp.m_pMainWnd = frame;
-    auto* user = frame->m_pDlgUser = new CDlgUser;
-    if (!user->Create())
+    MainWindowHost windows;
+    if (!windows.Open())
         return 1;
+    CDlgUser* user = windows.user;
     if (seeded)
-        FillBook(*g_pContactDb);
+        FillDemoBook(*g_pContactDb);
     user->SetWindowPos(nullptr, ::GetSystemMetrics(SM_CXSCREEN) - 217, 60, 207, 560, SWP_NOZORDER);
     user->SetMailState(MAIL_STATE_NONE);
     user->RefreshContacts();
@@ -96,13 +70,6 @@ int main(int argc, char** argv)
         PushNotices(session.Service());
         ::SetTimer(nullptr, 0, 3000, OpenFirstNotice);
     }
-    ::SetTimer(nullptr, 0, seconds * 1000, CloseAll);
-    while (AfxPumpMessage()) {
-    }
-    user->DestroyWindow();
-    delete user;
-    frame->m_pDlgUser = nullptr;
-    g_demoApp.m_pMainWnd = nullptr;
-    delete frame;
+    RunDemoFor(seconds);
     return 0;
 }

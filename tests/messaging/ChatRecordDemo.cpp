@@ -5,6 +5,7 @@
 
 #include "ChatRecordList.h"
 #include "ContactDb.h"
+#include "DemoRun.h"
 #include "TempDir.h"
 
 namespace {
@@ -25,8 +26,6 @@ void FillMessages(CMsgStore& store)
     for (const Message& m : messages)
         store.AddMessage(0, m.flag, "10002", "测试好友", m.text, 0, 0);
 }
-
-void CALLBACK CloseAll(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
 
 } // namespace
 
@@ -60,9 +59,7 @@ int main(int argc, char** argv)
     list.SetSource(&book.Messages(), 10001, "测试用户");
     list.LoadRecords(10002);
     list.SetCurSel(1);
-    ::SetTimer(nullptr, 0, seconds * 1000, CloseAll);
-    while (AfxPumpMessage()) {
-    }
+    RunDemoFor(seconds);
     list.DestroyWindow();
     host.DestroyWindow();
     book.Close();
