@@ -114,6 +114,20 @@ void CDlgChoiceFriend::Toggle()
     UpdateWindow();
 }
 
+void CDlgChoiceFriend::CreateOrToggle(CDlgChoiceFriend*& panel, int mode, CWnd* owner)
+{
+    if (!panel) {
+        panel = new CDlgChoiceFriend;
+        panel->m_nMode = mode;
+        if (!panel->Create(IDD_CHOICE_FRIEND, owner)) {
+            delete panel;
+            panel = nullptr;
+            return;
+        }
+    }
+    panel->Toggle();
+}
+
 void CDlgChoiceFriend::FillAll(int mode)
 {
     m_nMode = mode;

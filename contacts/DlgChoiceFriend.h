@@ -51,6 +51,10 @@ public:
     // The owner's button: hides a visible panel; otherwise refills it for m_nMode, places it
     // at the owner's right edge and shows it.
     void Toggle();
+    // The owner's button when the owner keeps its panel in panel: the first press creates it
+    // listing mode, every press toggles it. Stays null when the panel cannot be created; the
+    // owner deletes it.
+    static void CreateOrToggle(CDlgChoiceFriend*& panel, int mode, CWnd* owner);
     // Keeps the panel's size at the owner's right edge and top (also when the owner moves).
     void FollowOwner();
     const std::vector<PickerRow>& GetRows() const { return m_rows; }

@@ -677,19 +677,7 @@ LRESULT CDlgPhone::OnFriendPicked(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CDlgPhone::OnBtnContacts()
-{
-    if (!m_pPicker) {
-        m_pPicker = new CDlgChoiceFriend;
-        m_pPicker->m_nMode = PICK_ONLINE_USERS;
-        if (!m_pPicker->Create(IDD_CHOICE_FRIEND, this)) {
-            delete m_pPicker;
-            m_pPicker = nullptr;
-            return;
-        }
-    }
-    m_pPicker->Toggle();
-}
+void CDlgPhone::OnBtnContacts() { CDlgChoiceFriend::CreateOrToggle(m_pPicker, PICK_ONLINE_USERS, this); }
 
 void CDlgPhone::OnMove(int, int)
 {

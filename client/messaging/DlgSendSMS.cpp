@@ -343,21 +343,7 @@ void CDlgSendSMS::SetStatusText(const char* text)
     Invalidate();
 }
 
-void CDlgSendSMS::OnTogglePanel()
-{
-    if (m_pPicker) {
-        m_pPicker->Toggle();
-        return;
-    }
-    m_pPicker = new CDlgChoiceFriend;
-    m_pPicker->m_nMode = PICK_MOBILES;
-    if (!m_pPicker->Create(IDD_CHOICE_FRIEND, this)) {
-        delete m_pPicker;
-        m_pPicker = nullptr;
-        return;
-    }
-    m_pPicker->ShowWindow(SW_SHOW);
-}
+void CDlgSendSMS::OnTogglePanel() { CDlgChoiceFriend::CreateOrToggle(m_pPicker, PICK_MOBILES, this); }
 
 void CDlgSendSMS::OnMove(int, int)
 {
