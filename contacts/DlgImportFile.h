@@ -1,10 +1,10 @@
 // CDlgImportFile: "通过文件导入其他联系人信息" (template 137): a CSV file chosen or typed,
 // imported into the address book by "完成", one contact per line.
 #pragma once
-#include "ImportDlgBase.h"
+#include "ImportSourceDlg.h"
 #include "SkinButton.h"
 
-class CDlgImportFile : public CImportDlgBase {
+class CDlgImportFile : public CImportSourceDlg {
     DECLARE_MESSAGE_MAP()
 public:
     static const char WINDOW_TITLE[];
@@ -19,5 +19,5 @@ protected:
     // Imports the named file and closes; nothing is shown, whatever the outcome.
     void OnOK() override;
 
-    CSkinButton m_btnOk, m_btnCancel, m_btnBrowse, m_btnMinimize, m_btnClose;
+    CSkinButton m_btnOk, m_btnCancel, m_btnBrowse;
 };

@@ -8,13 +8,13 @@ const char CDlgImportMail::WINDOW_TITLE[] = "导入OUTLOOK/FOXMAIL通信录信�
 const char CDlgImportMail::FOXMAIL_STATUS[] = "正在导入FOXMAIL好友信息，请稍候！";
 const char CDlgImportMail::OUTLOOK_STATUS[] = "正在导入OUTLOOK好友信息，请稍候！";
 
-BEGIN_MESSAGE_MAP(CDlgImportMail, CImportDlgBase)
+BEGIN_MESSAGE_MAP(CDlgImportMail, CImportSourceDlg)
     ON_BN_CLICKED(IDC_IMPORT_MAIL_NEXT, OnImport)
-    ON_BN_CLICKED(IDC_IMPORT_CLOSE, OnCancel)
     ON_BN_CLICKED_FN(IDC_IMPORT_MAIL_MINIMIZE, OnMinimizeButton)
 END_MESSAGE_MAP()
 
-CDlgImportMail::CDlgImportMail() : CImportDlgBase(IDD_IMPORT_MAIL), m_progress(this)
+CDlgImportMail::CDlgImportMail()
+    : CImportSourceDlg(IDD_IMPORT_MAIL, WINDOW_TITLE, IDC_IMPORT_MAIL_MINIMIZE), m_progress(this)
 {
     if (CContactDb* book = ImportTargetBook())
         m_importer = std::make_unique<CContactImporter>(*book);
@@ -25,19 +25,14 @@ void CDlgImportMail::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDOK, m_btnOk);
     DDX_Control(dx, IDCANCEL, m_btnCancel);
     DDX_Control(dx, IDC_IMPORT_MAIL_NEXT, m_btnNext);
-    DDX_Control(dx, IDC_IMPORT_MAIL_MINIMIZE, m_btnMinimize);
-    DDX_Control(dx, IDC_IMPORT_CLOSE, m_btnClose);
 }
 
 BOOL CDlgImportMail::OnInitDialog()
 {
-    CImportDlgBase::OnInitDialog();
-    SetUpImportWindow(WINDOW_TITLE, IMPORT_SKIN);
+    CImportSourceDlg::OnInitDialog();
     SetLoginButtonSkin(m_btnOk, LOGIN_SKIN_BUTTON2);
     SetLoginButtonSkin(m_btnCancel, LOGIN_SKIN_BUTTON2);
     SetLoginButtonSkin(m_btnNext, LOGIN_SKIN_BUTTON);
-    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
-    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
     // The bar keeps its own size at the top-left corner of the place the template marks.
     if (m_progress.Create()) {
         CRect place;

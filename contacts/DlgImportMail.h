@@ -5,10 +5,10 @@
 
 #include "ContactImporter.h"
 #include "DlgProgress.h"
-#include "ImportDlgBase.h"
+#include "ImportSourceDlg.h"
 #include "SkinButton.h"
 
-class CDlgImportMail : public CImportDlgBase {
+class CDlgImportMail : public CImportSourceDlg {
     DECLARE_MESSAGE_MAP()
 public:
     static const char WINDOW_TITLE[];
@@ -31,5 +31,5 @@ protected:
     // Null without an address book to import into.
     std::unique_ptr<CContactImporter> m_importer;
     CDlgProgress m_progress;
-    CSkinButton m_btnOk, m_btnCancel, m_btnNext, m_btnMinimize, m_btnClose;
+    CSkinButton m_btnOk, m_btnCancel, m_btnNext;
 };

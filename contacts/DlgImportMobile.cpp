@@ -12,13 +12,12 @@ const char* const STORES[] = {"SIM", "FLASH", "所有"};
 const int DEFAULT_LINK = 1, DEFAULT_STORE = 2;
 } // namespace
 
-BEGIN_MESSAGE_MAP(CDlgImportMobile, CImportDlgBase)
+BEGIN_MESSAGE_MAP(CDlgImportMobile, CImportSourceDlg)
     ON_BN_CLICKED_FN(IDC_IMPORT_MOBILE_NEXT, EmptyHandler)
-    ON_BN_CLICKED(IDC_IMPORT_CLOSE, OnCancel)
     ON_BN_CLICKED_FN(IDC_IMPORT_MOBILE_MINIMIZE, OnMinimizeButton)
 END_MESSAGE_MAP()
 
-CDlgImportMobile::CDlgImportMobile() : CImportDlgBase(IDD_IMPORT_MOBILE) {}
+CDlgImportMobile::CDlgImportMobile() : CImportSourceDlg(IDD_IMPORT_MOBILE, WINDOW_TITLE, IDC_IMPORT_MOBILE_MINIMIZE) {}
 
 void CDlgImportMobile::DoDataExchange(CDataExchange* dx)
 {
@@ -27,14 +26,11 @@ void CDlgImportMobile::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_IMPORT_MOBILE_NEXT, m_btnNext);
     DDX_Control(dx, IDOK, m_btnOk);
     DDX_Control(dx, IDCANCEL, m_btnCancel);
-    DDX_Control(dx, IDC_IMPORT_MOBILE_MINIMIZE, m_btnMinimize);
-    DDX_Control(dx, IDC_IMPORT_CLOSE, m_btnClose);
 }
 
 BOOL CDlgImportMobile::OnInitDialog()
 {
-    CImportDlgBase::OnInitDialog();
-    SetUpImportWindow(WINDOW_TITLE, IMPORT_SKIN);
+    CImportSourceDlg::OnInitDialog();
     for (const char* link : LINKS)
         m_cbLink.AddString(link);
     m_cbLink.SetCurSel(DEFAULT_LINK);
@@ -43,7 +39,5 @@ BOOL CDlgImportMobile::OnInitDialog()
     m_cbStore.SetCurSel(DEFAULT_STORE);
     for (CSkinButton* button : {&m_btnNext, &m_btnOk, &m_btnCancel})
         SetLoginButtonSkin(*button, LOGIN_SKIN_BUTTON);
-    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
-    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
     return TRUE;
 }

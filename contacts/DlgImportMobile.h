@@ -1,11 +1,11 @@
 // CDlgImportMobile: the form for importing the phone book of a mobile phone (template 136):
 // the connection and where the phone keeps its book. No import is carried out.
 #pragma once
-#include "ImportDlgBase.h"
+#include "ImportSourceDlg.h"
 #include "SkinButton.h"
 #include "SkinComboBox.h"
 
-class CDlgImportMobile : public CImportDlgBase {
+class CDlgImportMobile : public CImportSourceDlg {
     DECLARE_MESSAGE_MAP()
 public:
     static const char WINDOW_TITLE[];
@@ -17,5 +17,5 @@ protected:
     void DoDataExchange(CDataExchange* dx) override;
 
     CSkinComboBox m_cbLink, m_cbStore;
-    CSkinButton m_btnNext, m_btnOk, m_btnCancel, m_btnMinimize, m_btnClose;
+    CSkinButton m_btnNext, m_btnOk, m_btnCancel;
 };
