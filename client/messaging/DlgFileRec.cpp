@@ -22,17 +22,16 @@ BEGIN_MESSAGE_MAP(CDlgFileRec, CTransferDlg)
     ON_BN_CLICKED_FN(IDC_FILEREC_MINIMIZE, OnMinimizeButton)
 END_MESSAGE_MAP()
 
-CDlgFileRec::CDlgFileRec(CDlgMsgDispatch* dispatch) : CTransferDlg(IDD_FILE_REC, dispatch) {}
-
-BOOL CDlgFileRec::Create() { return CTransferDlg::Create(IDD_FILE_REC, nullptr); }
+CDlgFileRec::CDlgFileRec(CDlgMsgDispatch* dispatch)
+    : CTransferDlg(IDD_FILE_REC, IDC_FILEREC_MINIMIZE, IDC_FILEREC_CLOSE, dispatch)
+{
+}
 
 void CDlgFileRec::DoDataExchange(CDataExchange* dx)
 {
     DDX_Control(dx, IDC_FILEREC_SAVE_AS, m_btnSaveAs);
     DDX_Control(dx, IDC_FILEREC_ACCEPT, m_btnAccept);
     DDX_Control(dx, IDC_FILE_GIVE_UP, m_btnRefuse);
-    DDX_Control(dx, IDC_FILEREC_MINIMIZE, m_btnMinimize);
-    DDX_Control(dx, IDC_FILEREC_CLOSE, m_btnClose);
 }
 
 BOOL CDlgFileRec::OnInitDialog()
@@ -42,8 +41,6 @@ BOOL CDlgFileRec::OnInitDialog()
     SetLoginButtonSkin(m_btnSaveAs, LOGIN_SKIN_BUTTON);
     SetLoginButtonSkin(m_btnAccept, LOGIN_SKIN_BUTTON2);
     SetLoginButtonSkin(m_btnRefuse, LOGIN_SKIN_BUTTON2);
-    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
-    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
     return TRUE;
 }
 

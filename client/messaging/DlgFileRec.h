@@ -12,8 +12,6 @@ class CDlgFileRec : public CTransferDlg {
     DECLARE_MESSAGE_MAP()
 public:
     explicit CDlgFileRec(CDlgMsgDispatch* dispatch = nullptr);
-    // Creates the window without a parent.
-    BOOL Create();
 
     // An offer (subtype 0) fills the window until the user accepted it; other subtypes change
     // nothing. The subtype.
@@ -44,5 +42,5 @@ protected:
     bool m_bRefusePending = true;
     bool m_bAccepted = false;
     bool m_bPathChosen = false; // by the save dialog, which asked before overwriting
-    CSkinButton m_btnSaveAs, m_btnAccept, m_btnRefuse, m_btnMinimize, m_btnClose;
+    CSkinButton m_btnSaveAs, m_btnAccept, m_btnRefuse;
 };

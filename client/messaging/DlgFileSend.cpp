@@ -24,16 +24,15 @@ BEGIN_MESSAGE_MAP(CDlgFileSend, CTransferDlg)
     ON_BN_CLICKED_FN(IDC_FILESEND_MINIMIZE, EmptyHandler)
 END_MESSAGE_MAP()
 
-CDlgFileSend::CDlgFileSend(CDlgMsgDispatch* dispatch) : CTransferDlg(IDD_FILE_SEND, dispatch) {}
-
-BOOL CDlgFileSend::Create() { return CTransferDlg::Create(IDD_FILE_SEND, nullptr); }
+CDlgFileSend::CDlgFileSend(CDlgMsgDispatch* dispatch)
+    : CTransferDlg(IDD_FILE_SEND, IDC_FILESEND_MINIMIZE, IDC_FILESEND_CLOSE, dispatch)
+{
+}
 
 void CDlgFileSend::DoDataExchange(CDataExchange* dx)
 {
     DDX_Control(dx, IDC_FILESEND_SEND, m_btnSend);
     DDX_Control(dx, IDC_FILE_GIVE_UP, m_btnGiveUp);
-    DDX_Control(dx, IDC_FILESEND_MINIMIZE, m_btnMinimize);
-    DDX_Control(dx, IDC_FILESEND_CLOSE, m_btnClose);
 }
 
 BOOL CDlgFileSend::OnInitDialog()
@@ -43,8 +42,6 @@ BOOL CDlgFileSend::OnInitDialog()
     CenterWindow();
     SetLoginButtonSkin(m_btnSend, LOGIN_SKIN_BUTTON2);
     SetLoginButtonSkin(m_btnGiveUp, LOGIN_SKIN_BUTTON2);
-    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
-    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
     return TRUE;
 }
 

@@ -11,8 +11,6 @@ class CDlgFileSend : public CTransferDlg {
     DECLARE_MESSAGE_MAP()
 public:
     explicit CDlgFileSend(CDlgMsgDispatch* dispatch = nullptr);
-    // Creates the window without a parent.
-    BOOL Create();
 
     // The chosen file: a new GUID and the description; a file that does not open shows nothing
     // and leaves the GUID zero (false then).
@@ -42,5 +40,5 @@ protected:
     CString m_strFilePath;
     DWORD m_nFileSize = 0;
     bool m_bRelayAsked = false;
-    CSkinButton m_btnSend, m_btnGiveUp, m_btnMinimize, m_btnClose;
+    CSkinButton m_btnSend, m_btnGiveUp;
 };

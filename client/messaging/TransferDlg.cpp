@@ -28,14 +28,21 @@ BEGIN_MESSAGE_MAP(CTransferDlg, CBitmapDlg)
     END_PROTOCOL_EVENTS()
 END_MESSAGE_MAP()
 
-CTransferDlg::CTransferDlg(UINT templateId, CDlgMsgDispatch* dispatch) : CBitmapDlg(templateId), m_dispatch(dispatch)
+CTransferDlg::CTransferDlg(UINT templateId, int minimizeId, int closeId, CDlgMsgDispatch* dispatch)
+    : CBitmapDlg(templateId), m_dispatch(dispatch), m_minimizeId(minimizeId), m_closeId(closeId)
 {
 }
+
+BOOL CTransferDlg::Create() { return CBitmapDlg::Create(m_lpszTemplateName, nullptr); }
 
 void CTransferDlg::InitTransferWindow(const char* title)
 {
     SetLoginWindowFrame(this, title);
     SetBackgroundBitmap(g_strSkinPath + "zypanel.bmp");
+    m_btnMinimize.SubclassDlgItem(m_minimizeId, this);
+    m_btnClose.SubclassDlgItem(m_closeId, this);
+    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
+    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
     if (g_pZyClient)
         g_pZyClient->Subscribe(CMD_RELAY_SESSION, m_hWnd);
 }

@@ -1,12 +1,13 @@
 // CTransferDlg: what the file send and receive windows share: the peer, the transfer's GUID, the
-// router whose list holds the window, their frame, the relay answers they take, the file session
-// a relay answer starts and the progress line of its timer. A window deletes itself once
-// destroyed.
+// router whose list holds the window, their frame with its minimize and close buttons, the relay
+// answers they take, the file session a relay answer starts and the progress line of its timer.
+// A window deletes itself once destroyed.
 #pragma once
 #include <ctime>
 
 #include "BitmapDlg.h"
 #include "ProtocolEvents.h"
+#include "SkinButton.h"
 #include "TransferHeader.h"
 
 class CDlgMsgDispatch;
@@ -21,7 +22,10 @@ CString CtimeText(time_t when);
 class CTransferDlg : public CBitmapDlg {
     DECLARE_MESSAGE_MAP()
 public:
-    CTransferDlg(UINT templateId, CDlgMsgDispatch* dispatch);
+    // The window's template and the ids of the minimize and close buttons on its skin.
+    CTransferDlg(UINT templateId, int minimizeId, int closeId, CDlgMsgDispatch* dispatch);
+    // Creates the window without a parent.
+    BOOL Create();
 
     void SetPeerUid(unsigned __int64 uid) { m_peerUid = uid; }
     unsigned __int64 GetPeerUid() const { return m_peerUid; }
@@ -33,7 +37,8 @@ public:
     void DetachDispatch() { m_dispatch = nullptr; }
 
 protected:
-    // Icons, title, taskbar button, the skin folder's "zypanel.bmp" background, the relay answers.
+    // Icons, title, taskbar button, the skin folder's "zypanel.bmp" background, the skinned
+    // minimize and close buttons, the relay answers.
     void InitTransferWindow(const char* title);
     void OnDestroy();
     void PostNcDestroy() override;
@@ -62,4 +67,6 @@ private:
 
     CDlgMsgDispatch* m_dispatch;
     unsigned __int64 m_peerUid = 0;
+    int m_minimizeId, m_closeId;
+    CSkinButton m_btnMinimize, m_btnClose;
 };
