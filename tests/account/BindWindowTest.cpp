@@ -11,9 +11,8 @@
 #include "ClientSession.h"
 #include "DlgBindEmail.h"
 #include "DlgBindMobileMain.h"
-#include "DlgLogin.h"
 #include "DlgUser.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "OwnProfile.h"
@@ -110,40 +109,19 @@ protected:
             if (prepare)
                 prepare(service);
         })) << session.Error();
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
-        if (!byWindow) {
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
+        if (byWindow)
+            ASSERT_TRUE(windows.SignInByWindow());
+        else
             ASSERT_TRUE(session.SignIn()) << session.Error();
-            return;
-        }
-        frame->m_pDlgLogin = new CDlgLogin;
-        ASSERT_TRUE(frame->m_pDlgLogin->Create());
-        frame->m_pDlgLogin->SetDlgItemText(IDC_LOGIN_ACCOUNT, "10001");
-        frame->m_pDlgLogin->SetDlgItemText(IDC_LOGIN_PASSWORD, SignedInSession::kPassword);
-        frame->m_pDlgLogin->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_BUTTON, BN_CLICKED),
-                                        (LPARAM)frame->m_pDlgLogin->GetDlgItem(IDC_LOGIN_BUTTON)->m_hWnd);
-        ASSERT_TRUE(PumpMessagesUntil([] { return GetSession().m_nLoginState == LOGIN_STATE_ONLINE; }, 10000));
     }
     void TearDown() override
     {
         for (const char* title : {CDlgBindEmail::WINDOW_TITLE, CDlgBindMobileMain::WINDOW_TITLE})
             while (HWND window = FindWindowA(nullptr, title))
                 DestroyWindow(window);
-        if (!frame)
-            return;
-        if (frame->m_pDlgLogin) {
-            frame->m_pDlgLogin->DestroyWindow();
-            delete frame->m_pDlgLogin;
-            frame->m_pDlgLogin = nullptr;
-        }
-        user->DestroyWindow();
-        delete user;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        PumpMessagesFor(50);
+        windows.Close();
     }
 
     static void Command(CWnd* window, int id)
@@ -160,7 +138,7 @@ protected:
     std::string m_mailUser;
     DovecotNames m_names{m_mailbox.Port()};
     SignedInSession session;
-    CMainFrame* frame = nullptr;
+    MainWindowHost windows;
     CDlgUser* user = nullptr;
     MessageBoxRecorder boxes;
 };
