@@ -118,8 +118,8 @@ def centred_text(canvas, caption, colour, scale=1, dy=0):
 
 
 # Window backgrounds: a rounded window cut out of magenta, a title band to drag it by and a
-# light pane for the controls.
-def panel(width, height):
+# light pane for the controls; the band names the service the window is for.
+def panel(width, height, service="ZY"):
     c = Canvas(width, height)
     round_shape(c, 0, 0, width, height, 8, FRAME, BODY_TOP, BODY_BOTTOM)
     for y in range(1, TITLE_HEIGHT):
@@ -128,7 +128,7 @@ def panel(width, height):
             if c.get(x, y) != MAGENTA and c.get(x, y) != FRAME:
                 c.put(x, y, band)
     c.fill(1, TITLE_HEIGHT, width - 1, TITLE_HEIGHT + 1, (200, 222, 246))
-    text(c, 10, 9, "ZY", WHITE)
+    text(c, 10, 9, service, WHITE)
     if height > TITLE_HEIGHT + 24 and width > 24:
         round_shape(c, 6, TITLE_HEIGHT + 6, width - 12, height - TITLE_HEIGHT - 12, 4, PANE_EDGE, PANE, PANE)
     return c
@@ -243,9 +243,9 @@ PANELS = {
     "zychatpanel.bmp": (420, 400),
     "phone/phone.bmp": (180, 320),
     "sendsms.bmp": (420, 380),
-    "qqchat/QQchatpanel.bmp": (460, 400),
-    "msnchat/MSNchatpanel .bmp": (460, 400),
 }
+# The gateway chats' backgrounds, each named for its service.
+GATE_CHAT_PANELS = {"qqchat/QQchatpanel.bmp": "QQ", "msnchat/MSNchatpanel .bmp": "MSN"}
 FILLS = ["register/dlgfill.bmp", "bindmobile/bindmobilefill.bmp", "searchfill.bmp"]
 
 PHONE_KEYS = {str(d): str(d) for d in range(10)}
@@ -272,6 +272,8 @@ def skins():
     table = {}
     for name, (w, h) in PANELS.items():
         table[name] = lambda w=w, h=h: panel(w, h)
+    for name, service in GATE_CHAT_PANELS.items():
+        table[name] = lambda s=service: panel(460, 400, s)
     for name in FILLS:
         table[name] = lambda: fill(64, 64)
     for size, (w, h) in (("2", (60, 22)), ("4", (80, 24))):

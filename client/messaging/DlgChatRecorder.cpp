@@ -37,30 +37,31 @@ void CDlgChatRecorder::OnMove(int, int)
     m_list.MoveWindow(list.left, list.top, client.right - 5 - list.left, list.Height());
 }
 
-void CDlgChatRecorder::PlaceUnder(CWnd* owner, CDlgChatRecorder* panel)
+void CDlgChatRecorder::PlaceUnder(CWnd* owner, CDlgChatRecorder* panel, PanelWidth width)
 {
     if (!panel || !panel->m_hWnd)
         return;
     CRect below, own;
     owner->GetWindowRect(&below);
     panel->GetWindowRect(&own);
-    panel->MoveWindow(below.left, below.bottom, below.Width(), own.Height());
+    panel->MoveWindow(below.left, below.bottom, width == PANEL_OWNER_WIDTH ? below.Width() : own.Width(),
+                      own.Height());
 }
 
-void CDlgChatRecorder::Toggle(CWnd* owner, CDlgChatRecorder*& panel, unsigned __int64 uid)
+bool CDlgChatRecorder::Toggle(CWnd* owner, CDlgChatRecorder*& panel, PanelWidth width)
 {
     if (!panel) {
         panel = new CDlgChatRecorder;
         if (!panel->Create(IDD_CHAT_RECORDER, owner)) {
             delete panel;
             panel = nullptr;
-            return;
+            return false;
         }
-        PlaceUnder(owner, panel);
+        PlaceUnder(owner, panel, width);
     } else if (panel->IsWindowVisible()) {
         panel->ShowWindow(SW_HIDE);
-        return;
+        return false;
     }
     panel->ShowWindow(SW_SHOW);
-    panel->LoadRecords(uid);
+    return true;
 }

@@ -4,6 +4,9 @@
 #include "ChatRecordList.h"
 #include "framework.h"
 
+// How a panel docks under its owner: as wide as the owner, or its own width kept.
+enum PanelWidth { PANEL_OWNER_WIDTH, PANEL_OWN_WIDTH };
+
 class CDlgChatRecorder : public CDialog {
     DECLARE_DYNAMIC(CDlgChatRecorder)
     DECLARE_MESSAGE_MAP()
@@ -15,10 +18,10 @@ public:
     const CChatRecordList& List() const { return m_list; }
 
     // The history button of a window: creates the panel under owner the first time, then hides
-    // a visible panel or shows a hidden one; every showing reads the history again.
-    static void Toggle(CWnd* owner, CDlgChatRecorder*& panel, unsigned __int64 uid);
-    // Directly under owner, as wide as it, its own height kept; nothing for a null panel.
-    static void PlaceUnder(CWnd* owner, CDlgChatRecorder* panel);
+    // a visible panel or shows a hidden one. True when the panel is shown.
+    static bool Toggle(CWnd* owner, CDlgChatRecorder*& panel, PanelWidth width);
+    // Directly under owner, at its left edge, its own height kept; nothing for a null panel.
+    static void PlaceUnder(CWnd* owner, CDlgChatRecorder* panel, PanelWidth width);
 
 protected:
     BOOL OnInitDialog() override;

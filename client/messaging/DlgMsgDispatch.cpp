@@ -3,12 +3,17 @@
 #include "DlgMsgDispatch.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "BookColumns.h"
 #include "ContactDb.h"
 #include "DlgFileRec.h"
 #include "DlgFileSend.h"
+#include "DlgMSNChat.h"
+#include "DlgQQChat.h"
 #include "DlgZYChat.h"
+#include "GateRecords.h"
 #include "OwnProfile.h"
 #include "Request.h"
 #include "ZYGlobals.h"
@@ -68,6 +73,30 @@ W* FindIn(const std::vector<W*>& list, const unsigned char* guid, const unsigned
     return nullptr;
 }
 
+bool SameQqNumber(const GateContact& a, const GateContact& b) { return a.qqNumber == b.qqNumber; }
+
+// Letter case counts.
+bool SameMsnAccount(const GateContact& a, const GateContact& b)
+{
+    return GateContactMsnAccount(a) == GateContactMsnAccount(b);
+}
+
+// The first chat window of the list whose contact is the same as peer, else a new one for peer
+// at the end of the list; null when it cannot be made.
+template <class W, class Same>
+W* FindOrMakeGateChat(std::vector<W*>& list, const GateContact& peer, Same same)
+{
+    for (W* window : list)
+        if (same(window->GetContact(), peer))
+            return window;
+    std::unique_ptr<W> made(new W);
+    if (!made->Create())
+        return nullptr;
+    made->SetContact(peer);
+    list.push_back(made.get());
+    return made.release();
+}
+
 } // namespace
 
 CString FormatChatStamp(const SYSTEMTIME& local, const char* text)
@@ -91,6 +120,7 @@ BEGIN_MESSAGE_MAP(CDlgMsgDispatch, CDialog)
     BEGIN_PROTOCOL_EVENTS()
         ON_PROTOCOL_EVENT(CMD_USER_MESSAGE, OnUserMessage)
     END_PROTOCOL_EVENTS()
+    ON_MESSAGE(WM_GATEWAY_CHAT, OnGatewayChatPosted)
 END_MESSAGE_MAP()
 
 CDlgMsgDispatch::CDlgMsgDispatch(IMsgDispatchHost& host) : m_host(host) {}
@@ -293,6 +323,42 @@ void CDlgMsgDispatch::Raise(CWnd* window)
 {
     window->ShowWindow(SW_SHOW);
     window->SetForegroundWindow();
+}
+
+// Windows are made on the main thread only: the record goes there as a copy.
+bool CDlgMsgDispatch::OnGatewayChat(const GateChatRecord* record)
+{
+    GateChatRecord* copy = record ? new (std::nothrow) GateChatRecord(*record) : nullptr;
+    if (copy && !::PostMessageA(m_hWnd, WM_GATEWAY_CHAT, 0, reinterpret_cast<LPARAM>(copy)))
+        delete copy;
+    return true;
+}
+
+LRESULT CDlgMsgDispatch::OnGatewayChatPosted(WPARAM, LPARAM record)
+{
+    std::unique_ptr<GateChatRecord> chat(reinterpret_cast<GateChatRecord*>(record));
+    switch (chat->kind) {
+    case GATE_CHAT_QQ: OpenQQChat(*chat); break;
+    case GATE_CHAT_MSN: OpenMSNChat(*chat); break;
+    default: break;
+    }
+    return 0;
+}
+
+CDlgQQChat* CDlgMsgDispatch::OpenQQChat(const GateChatRecord& record)
+{
+    CDlgQQChat* window = FindOrMakeGateChat(m_qqChatWindows, record.peer, SameQqNumber);
+    if (window)
+        Raise(window);
+    return window;
+}
+
+CDlgMSNChat* CDlgMsgDispatch::OpenMSNChat(const GateChatRecord& record)
+{
+    CDlgMSNChat* window = FindOrMakeGateChat(m_msnChatWindows, record.peer, SameMsnAccount);
+    if (window)
+        Raise(window);
+    return window;
 }
 
 CString CDlgMsgDispatch::GetNickname(unsigned __int64 uid) const

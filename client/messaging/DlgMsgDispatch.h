@@ -1,7 +1,8 @@
 // CDlgMsgDispatch: the hidden window (template 203) that receives every user-to-user message
 // (CMD_USER_MESSAGE) and hands it to the window that deals with it: chat texts to the
 // received-messages windows, file offers and answers to the file windows, call signals to the
-// phone window. It keeps the lists of those windows, which it does not own.
+// phone window. It keeps the lists of those windows, which it does not own. As a gateway's sink
+// it opens the QQ and MSN chat windows for a gateway chat.
 #pragma once
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "framework.h"
 
 class CDlgZYChat;
+class CDlgQQChat;
+class CDlgMSNChat;
 class CDlgFileSend;
 class CDlgFileRec;
 class CTransferDlg;
@@ -34,6 +37,10 @@ struct UserMessage {
     unsigned __int64 fromuid = 0;
     CString text;
 };
+
+// A gateway chat handed to the router's window: lParam a copy of the GateChatRecord, which the
+// router frees.
+enum { WM_GATEWAY_CHAT = WM_USER + 153 };
 
 // What FindTransferWindow found.
 enum TransferWindowKind { TRANSFER_NONE = 0, TRANSFER_SEND = 1, TRANSFER_RECEIVE = 2 };
@@ -74,7 +81,18 @@ public:
     CString GetNickname(unsigned __int64 uid) const;
     int GetContactId(unsigned __int64 uid) const;
 
+    // Slot 3, on the gateway's thread: posts a copy of the record to the router's window, whose
+    // handler opens the chat window of its kind (1 QQ, 0 MSN; others are ignored).
+    bool OnGatewayChat(const GateChatRecord* record) override;
+    // The window of the record's contact, found by QQ number (MSN: by the exact account text),
+    // made when missing, shown and brought to the foreground; null when it cannot be made.
+    CDlgQQChat* OpenQQChat(const GateChatRecord& record);
+    CDlgMSNChat* OpenMSNChat(const GateChatRecord& record);
+
     const std::vector<CDlgZYChat*>& GetChatWindows() const { return m_chatWindows; }
+    // Closed chat windows are hidden and stay in these lists.
+    const std::vector<CDlgQQChat*>& GetQQChatWindows() const { return m_qqChatWindows; }
+    const std::vector<CDlgMSNChat*>& GetMSNChatWindows() const { return m_msnChatWindows; }
     const std::vector<CDlgFileSend*>& GetSendWindows() const { return m_sendWindows; }
     const std::vector<CDlgFileRec*>& GetReceiveWindows() const { return m_receiveWindows; }
 
@@ -99,6 +117,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     LRESULT OnUserMessage(zylib::CRespond& push);
+    LRESULT OnGatewayChatPosted(WPARAM, LPARAM record);
 
 private:
     void OnFileOffer(const CString& text, unsigned __int64 uid);
@@ -109,6 +128,8 @@ private:
     static void Raise(CWnd* window);
 
     IMsgDispatchHost& m_host;
+    std::vector<CDlgQQChat*> m_qqChatWindows;
+    std::vector<CDlgMSNChat*> m_msnChatWindows;
     std::vector<CDlgZYChat*> m_chatWindows;
     std::vector<CDlgFileSend*> m_sendWindows;
     std::vector<CDlgFileRec*> m_receiveWindows;

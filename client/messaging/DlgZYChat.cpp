@@ -90,7 +90,12 @@ void CDlgZYChat::OnNextMessage()
 
 void CDlgZYChat::OnReply() { OpenChatSendWindow(m_peerUid, m_peerName); }
 
-void CDlgZYChat::OnToggleHistory() { CDlgChatRecorder::Toggle(this, m_pHistory, m_peerUid); }
+// Every showing reads the history again.
+void CDlgZYChat::OnToggleHistory()
+{
+    if (CDlgChatRecorder::Toggle(this, m_pHistory, PANEL_OWNER_WIDTH))
+        m_pHistory->LoadRecords(m_peerUid);
+}
 
 void CDlgZYChat::OnCancel() { DestroyWindow(); }
 
@@ -109,4 +114,4 @@ void CDlgZYChat::OnPaint()
     DrawChatTitle(this, m_titleFont, "来自 " + m_peerName + " 的留言");
 }
 
-void CDlgZYChat::OnMove(int, int) { CDlgChatRecorder::PlaceUnder(this, m_pHistory); }
+void CDlgZYChat::OnMove(int, int) { CDlgChatRecorder::PlaceUnder(this, m_pHistory, PANEL_OWNER_WIDTH); }

@@ -164,7 +164,12 @@ void CDlgZYChatSend::OnOK()
     DestroyWindow();
 }
 
-void CDlgZYChatSend::OnToggleHistory() { CDlgChatRecorder::Toggle(this, m_pHistory, m_nPeerUid); }
+// Every showing reads the history again.
+void CDlgZYChatSend::OnToggleHistory()
+{
+    if (CDlgChatRecorder::Toggle(this, m_pHistory, PANEL_OWNER_WIDTH))
+        m_pHistory->LoadRecords(m_nPeerUid);
+}
 
 void CDlgZYChatSend::OnPaint()
 {
@@ -172,4 +177,4 @@ void CDlgZYChatSend::OnPaint()
     DrawChatTitle(this, m_titleFont, TitleText());
 }
 
-void CDlgZYChatSend::OnMove(int, int) { CDlgChatRecorder::PlaceUnder(this, m_pHistory); }
+void CDlgZYChatSend::OnMove(int, int) { CDlgChatRecorder::PlaceUnder(this, m_pHistory, PANEL_OWNER_WIDTH); }
