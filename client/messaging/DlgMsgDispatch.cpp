@@ -325,10 +325,13 @@ void CDlgMsgDispatch::Raise(CWnd* window)
     window->SetForegroundWindow();
 }
 
-// Windows are made on the main thread only: the record goes there as a copy.
+// Windows are made on the main thread only: the record goes there as a copy. Without a window
+// nothing is posted (a null window would make it a message of the gateway's thread).
 bool CDlgMsgDispatch::OnGatewayChat(const GateChatRecord* record)
 {
-    GateChatRecord* copy = record ? new (std::nothrow) GateChatRecord(*record) : nullptr;
+    if (!record || !m_hWnd)
+        return true;
+    auto* copy = new (std::nothrow) GateChatRecord(*record);
     if (copy && !::PostMessageA(m_hWnd, WM_GATEWAY_CHAT, 0, reinterpret_cast<LPARAM>(copy)))
         delete copy;
     return true;

@@ -3,42 +3,22 @@
 // Closes itself after a while (seconds as the first argument, 30 by default).
 #include <cstdlib>
 
-#include "DlgChatRecorder.h"
 #include "DlgMSNChat.h"
 #include "DlgMsgDispatch.h"
 #include "DlgQQChat.h"
 #include "GateRecords.h"
+#include "GatewayChatHost.h"
 #include "MessageWindow.h"
 #include "QQGateClient.h"
-#include "SkinPath.h"
 #include "TempDir.h"
 #include "resource.h"
-#include "zycommon.h"
-
-namespace {
-
-class DemoHost : public IMsgDispatchHost {
-public:
-    CNoticeList& GetNotices() override { return notices; }
-    void StartBlink(int, int) override {}
-    void StopBlink(int, int) override {}
-    void OnPhoneSignal(unsigned __int64, int, const CString&) override {}
-
-    CNoticeList notices;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     const DWORD seconds = argc > 1 ? static_cast<DWORD>(atoi(argv[1])) : 30;
-    char folder[MAX_PATH] = "";
-    if (!GetAppDir(folder, MAX_PATH))
+    if (!UseProgramFolderSkins())
         return 1;
-    g_strAppPath = folder;
-    g_strSkinPath = g_strAppPath + "skin\\";
-
-    DemoHost host;
+    NoticesOnlyHost host;
     CDlgMsgDispatch router(host);
     if (!router.Create())
         return 2;

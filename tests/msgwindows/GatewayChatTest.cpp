@@ -12,25 +12,13 @@
 #include "DlgMsgDispatch.h"
 #include "DlgQQChat.h"
 #include "GateRecords.h"
+#include "GatewayChatHost.h"
 #include "MessageWindow.h"
 #include "QQGateClient.h"
-#include "SkinPath.h"
 #include "TempDir.h"
 #include "resource.h"
-#include "zycommon.h"
 
 namespace {
-
-// The router's side of the main window, unused by gateway chats.
-class NoticesOnlyHost : public IMsgDispatchHost {
-public:
-    CNoticeList& GetNotices() override { return notices; }
-    void StartBlink(int, int) override {}
-    void StopBlink(int, int) override {}
-    void OnPhoneSignal(unsigned __int64, int, const CString&) override {}
-
-    CNoticeList notices;
-};
 
 GateChatRecord QqChat(unsigned int number, const char* name = "老王")
 {
@@ -68,10 +56,7 @@ class GatewayChatTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char folder[MAX_PATH] = "";
-        ASSERT_TRUE(GetAppDir(folder, MAX_PATH));
-        g_strAppPath = folder;
-        g_strSkinPath = g_strAppPath + "skin\\";
+        ASSERT_TRUE(UseProgramFolderSkins());
         ASSERT_TRUE(router.Create());
     }
     void TearDown() override
@@ -174,6 +159,19 @@ TEST_F(GatewayChatTest, EachWindowTakesItsSkinAndTitle)
         EXPECT_TRUE(c.window->GetExStyle() & WS_EX_APPWINDOW);
     }
     EXPECT_EQ("此处放好友名字", InputText(router.GetQQChatWindows()[0], IDC_QQCHAT_NAME));
+}
+
+TEST(GatewayChatSink, ARouterWithoutItsWindowPostsNothing)
+{
+    NoticesOnlyHost host;
+    CDlgMsgDispatch router(host);
+    const GateChatRecord record = QqChat(10001);
+    EXPECT_TRUE(router.OnGatewayChat(&record));
+    EXPECT_TRUE(router.OnGatewayChat(nullptr));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, reinterpret_cast<HWND>(-1), WM_GATEWAY_CHAT, WM_GATEWAY_CHAT, PM_REMOVE))
+        << "no message of the thread";
+    EXPECT_TRUE(router.GetQQChatWindows().empty());
 }
 
 // --- Closing ---

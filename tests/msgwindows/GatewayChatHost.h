@@ -1,0 +1,27 @@
+// For the gateway chat test and demo: a message router's host that only keeps notices (gateway
+// chats ask nothing of the main window), and the skins of the program folder.
+#pragma once
+#include "MsgDispatchHost.h"
+#include "SkinPath.h"
+#include "zycommon.h"
+
+class NoticesOnlyHost : public IMsgDispatchHost {
+public:
+    CNoticeList& GetNotices() override { return notices; }
+    void StartBlink(int, int) override {}
+    void StopBlink(int, int) override {}
+    void OnPhoneSignal(unsigned __int64, int, const CString&) override {}
+
+    CNoticeList notices;
+};
+
+// Points the program and skin folders at the folder of the running program.
+inline bool UseProgramFolderSkins()
+{
+    char folder[MAX_PATH] = "";
+    if (!GetAppDir(folder, MAX_PATH))
+        return false;
+    g_strAppPath = folder;
+    g_strSkinPath = g_strAppPath + "skin\\";
+    return true;
+}
