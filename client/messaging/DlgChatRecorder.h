@@ -1,5 +1,5 @@
-// CDlgChatRecorder: the history panel (template 202) docked under a leave-message window: the
-// stored messages with the window's peer. Its owner window deletes it.
+// CDlgChatRecorder: the history panel (template 202) docked under a leave-message window (the
+// stored messages with the window's peer) or a QQ chat window. Its owner window deletes it.
 #pragma once
 #include "ChatRecordList.h"
 #include "framework.h"
