@@ -6,6 +6,7 @@
 #include "DlgMSNChat.h"
 #include "DlgMsgDispatch.h"
 #include "DlgQQChat.h"
+#include "DemoRun.h"
 #include "GateRecords.h"
 #include "GatewayChatHost.h"
 #include "MessageWindow.h"
@@ -15,9 +16,8 @@
 
 int main(int argc, char** argv)
 {
-    const DWORD seconds = argc > 1 ? static_cast<DWORD>(atoi(argv[1])) : 30;
-    if (!UseProgramFolderSkins())
-        return 1;
+    const UINT seconds = argc > 1 ? static_cast<UINT>(atoi(argv[1])) : 30;
+    UseProgramFolderSkins();
     NoticesOnlyHost host;
     CDlgMsgDispatch router(host);
     if (!router.Create())
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     msn->SetWindowPos(nullptr, 490, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     msn->SendDlgItemMessage(IDC_MSNCHAT_INPUT, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("Hi Amy, 周末有空吗？"));
 
-    PumpMessagesFor(seconds * 1000);
+    RunDemoFor(seconds);
     qq->DestroyWindow();
     msn->DestroyWindow();
     delete qq;

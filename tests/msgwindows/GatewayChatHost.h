@@ -2,8 +2,8 @@
 // chats ask nothing of the main window), and the skins of the program folder.
 #pragma once
 #include "MsgDispatchHost.h"
+#include "SkinFixtures.h"
 #include "SkinPath.h"
-#include "zycommon.h"
 
 class NoticesOnlyHost : public IMsgDispatchHost {
 public:
@@ -15,13 +15,9 @@ public:
     CNoticeList notices;
 };
 
-// Points the program and skin folders at the folder of the running program.
-inline bool UseProgramFolderSkins()
+// Points the program and skin folders at the build's program folder.
+inline void UseProgramFolderSkins()
 {
-    char folder[MAX_PATH] = "";
-    if (!GetAppDir(folder, MAX_PATH))
-        return false;
-    g_strAppPath = folder;
+    g_strAppPath = ProgramFolder().c_str();
     g_strSkinPath = g_strAppPath + "skin\\";
-    return true;
 }

@@ -56,7 +56,7 @@ class GatewayChatTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(UseProgramFolderSkins());
+        UseProgramFolderSkins();
         ASSERT_TRUE(router.Create());
     }
     void TearDown() override
