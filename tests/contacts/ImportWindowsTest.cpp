@@ -10,9 +10,9 @@
 #include "FileDialog.h"
 #include "ImportOpeners.h"
 #include "MessageBoxRecorder.h"
+#include "TopWindows.h"
 #include "WinApp.h"
 
-#include <cstring>
 
 namespace {
 
@@ -29,26 +29,7 @@ HWND OpenWizard()
 
 bool Visible(HWND window, int id) { return IsWindowVisible(GetDlgItem(window, id)) != FALSE; }
 
-struct TitleCount {
-    const char* title;
-    int n;
-};
-
-BOOL CALLBACK CountTitle(HWND window, LPARAM param)
-{
-    auto* count = reinterpret_cast<TitleCount*>(param);
-    char text[128] = "";
-    GetWindowTextA(window, text, sizeof text);
-    count->n += std::strcmp(text, count->title) == 0;
-    return TRUE;
-}
-
-int CountWindows(const char* title)
-{
-    TitleCount count{title, 0};
-    EnumWindows(CountTitle, reinterpret_cast<LPARAM>(&count));
-    return count.n;
-}
+int CountWindows(const char* title) { return static_cast<int>(OwnTopWindows(title).size()); }
 
 struct PointCase {
     const char* where;

@@ -21,6 +21,7 @@
 #include "ProtocolEventWindow.h"
 #include "ServiceClient.h"
 #include "SignedInSession.h"
+#include "TopWindows.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
 #include "resource.h"
@@ -32,36 +33,13 @@ const char kFoundArea[] = "0010104", kFoundPlace[] = "中国-北京-海淀";
 
 CWinApp g_testApp("ZY");
 
-std::string TextOf(HWND window)
-{
-    char text[2048] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-struct TitleSearch {
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK MatchTitle(HWND window, LPARAM search)
-{
-    auto* s = reinterpret_cast<TitleSearch*>(search);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == GetCurrentProcessId() && TextOf(window) == s->title && IsWindowVisible(window)) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The shown top-level window of this process with that title; null when there is none.
 HWND OwnWindow(const char* title)
 {
-    TitleSearch search = {title, nullptr};
-    EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    for (HWND window : OwnTopWindows(title))
+        if (IsWindowVisible(window))
+            return window;
+    return nullptr;
 }
 
 void Click(HWND dialog, int id)
@@ -436,7 +414,7 @@ TEST_F(FriendWindowsTest, TheNoticeTextIsPlainAndKeepsAnEmptyNoteLine)
         notice.text2 = "丙方";
         CDlgSysMsg* window = CDlgSysMsg::OpenNotice(notice);
         ASSERT_TRUE(window);
-        const std::string text = TextOf(window->GetDlgItem(IDC_SYS_MSG_TEXT)->m_hWnd);
+        const std::string text = WindowText(window->GetDlgItem(IDC_SYS_MSG_TEXT)->m_hWnd);
         const std::string ending = c.ending;
         ASSERT_GE(text.size(), ending.size()) << text;
         EXPECT_EQ(ending, text.substr(text.size() - ending.size())) << text;

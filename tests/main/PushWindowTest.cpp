@@ -24,6 +24,7 @@
 #include "ServiceClient.h"
 #include "SignedInSession.h"
 #include "TempDir.h"
+#include "TopWindows.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
 #include "resource.h"
@@ -43,29 +44,8 @@ CString SignerOfTestInstaller(const char* path)
     return ReadWholeFile(path).compare(0, sizeof kSigned - 1, kSigned) == 0 ? CString(ZY_UPGRADE_SIGNER) : CString();
 }
 
-std::string WindowText(HWND window)
-{
-    char text[2048] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-BOOL CALLBACK CollectNoticeWindow(HWND window, LPARAM list)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == GetCurrentProcessId() && WindowText(window) == CDlgSysMsg::WINDOW_TITLE)
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
 // The notice windows of this process.
-std::vector<HWND> NoticeWindows()
-{
-    std::vector<HWND> found;
-    EnumWindows(CollectNoticeWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+std::vector<HWND> NoticeWindows() { return OwnTopWindows(CDlgSysMsg::WINDOW_TITLE); }
 
 class PushWindowTest : public ::testing::Test {
 protected:

@@ -1,23 +1,10 @@
 // The personal settings window: its pages and opener, and OK's wait for the pages' answers.
 #include "SettingsFixture.h"
+#include "TopWindows.h"
 
 namespace {
 
-BOOL CALLBACK CountSettingsWindow(HWND window, LPARAM found)
-{
-    char title[64] = "";
-    ::GetWindowTextA(window, title, sizeof(title));
-    if (lstrcmpA(title, CPersonalSettingDlg::TITLE) == 0)
-        ++*reinterpret_cast<int*>(found);
-    return TRUE;
-}
-
-int CountSettingsWindows()
-{
-    int count = 0;
-    ::EnumWindows(CountSettingsWindow, reinterpret_cast<LPARAM>(&count));
-    return count;
-}
+int CountSettingsWindows() { return static_cast<int>(OwnTopWindows(CPersonalSettingDlg::TITLE).size()); }
 
 using SettingsWindowTest = SettingsFixture;
 
