@@ -9,6 +9,7 @@
 
 #include "BookColumns.h"
 #include "ContactDb.h"
+#include "DemoFriend.h"
 #include "DlgFileRec.h"
 #include "DlgFileSend.h"
 #include "DlgMsgDispatch.h"
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr unsigned __int64 kOwn = SignedInSession::kUid;  // 10001
-constexpr unsigned __int64 kFriend = 10002;               // the demo friend, played by the service
+constexpr unsigned __int64 kFriend = DEMO_FRIEND_UID;     // the demo friend, played by the service
 constexpr unsigned __int64 kOther = 10000;
 const char kGuidText[] = "0123456789ABCDEFFEDCBA9876543210";
 
@@ -102,12 +103,7 @@ protected:
         // A second user, and the demo friend that the service plays.
         CTestService& service = fixture.Service();
         service.AddAccount(kOther, "demo123", "演示用户");
-        ServiceAccount played;
-        played.uid = kFriend;
-        played.password = "test789";
-        played.nickname = "测试好友";
-        played.played = true;
-        service.AddAccount(played);
+        AddDemoFriend(service);
         ASSERT_TRUE(fixture.Start()) << fixture.Error();
         ASSERT_TRUE(fixture.SignIn()) << fixture.Error();
         friendId = AddContact(kFriend, "测试好友");

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "DemoFriend.h"
 #include "MessageWindow.h"
 #include "ServiceAccounts.h"
 #include "ServiceClient.h"
@@ -17,17 +18,12 @@
 
 class TwoClientsTest : public ::testing::Test {
 protected:
-    static constexpr unsigned __int64 kOwn = SignedInSession::kUid, kPeer = 10000, kDemo = 10002;
+    static constexpr unsigned __int64 kOwn = SignedInSession::kUid, kPeer = 10000, kDemo = DEMO_FRIEND_UID;
 
     void SetUp() override
     {
         CTestService& service = session.Service();
-        ServiceAccount demo;
-        demo.uid = kDemo;
-        demo.password = "test789";
-        demo.nickname = "测试好友";
-        demo.played = true;
-        service.AddAccount(demo);
+        AddDemoFriend(service);
         service.AddAccount(kPeer, "demo123", "演示用户");
         service.MakeFriends(kOwn, kPeer);
         service.MakeFriends(kOwn, kDemo);

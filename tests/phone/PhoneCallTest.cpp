@@ -8,12 +8,13 @@
 
 #include "PhoneFixture.h"
 #include "DemoCallTone.h"
+#include "DemoFriend.h"
 #include "ToneAnalysis.h"
 #include "TransManager.h"
 
 namespace {
 
-constexpr unsigned __int64 kDemoFriend = 10002;
+constexpr unsigned __int64 kDemoFriend = DEMO_FRIEND_UID;
 const double kOwnTone = 500, kPeerTone = 1250;
 
 // phone_peer.exe, driven through its standard input and read line by line from its output.
@@ -108,12 +109,7 @@ class PhoneCallTest : public PhoneFixture {
 protected:
     void SetUp() override
     {
-        ServiceAccount demo;
-        demo.uid = kDemoFriend;
-        demo.password = "test789";
-        demo.nickname = "测试好友";
-        demo.played = true;
-        session.Service().AddAccount(demo);
+        AddDemoFriend(session.Service());
         PhoneFixture::SetUp();
     }
     // The phone on the memory device, with its own tone.

@@ -9,6 +9,7 @@
 #include "BookColumns.h"
 #include "BookOnlyHost.h"
 #include "ContactDb.h"
+#include "DemoFriend.h"
 #include "DlgMsgDispatch.h"
 #include "DlgPhone.h"
 #include "MessageWindow.h"
@@ -49,12 +50,7 @@ int main(int argc, char** argv)
     SignedInSession session;
     const bool started = session.Start([](CTestService& service) {
         service.AddAccount(10000, "demo123", "演示用户");
-        ServiceAccount demo;
-        demo.uid = 10002;
-        demo.password = "test789";
-        demo.nickname = "测试好友";
-        demo.played = true;
-        service.AddAccount(demo);
+        AddDemoFriend(service);
     });
     if (!started || !session.SignIn())
         return 1;

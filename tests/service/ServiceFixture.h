@@ -5,12 +5,13 @@
 
 #include <list>
 
+#include "DemoFriend.h"
 #include "Respond.h"
 #include "ServiceClient.h"
 #include "TempDir.h"
 #include "TestService.h"
 
-const unsigned __int64 kUserA = 10000, kUserB = 10001, kDemo = 10002, kLoner = 10003;
+const unsigned __int64 kUserA = 10000, kUserB = 10001, kDemo = DEMO_FRIEND_UID, kLoner = 10003;
 
 class ServiceFixture : public ::testing::Test {
 protected:
@@ -19,11 +20,7 @@ protected:
         service.AddAccount(kUserA, "demo123", "演示用户");
         service.AddAccount(kUserB, "test456", "测试用户");
         service.AddAccount(kLoner, "loner", "路人");
-        ServiceAccount demo;
-        demo.uid = kDemo;
-        demo.nickname = "测试好友";
-        demo.played = true;
-        service.AddAccount(demo);
+        AddDemoFriend(service);
         service.MakeFriends(kUserA, kUserB);
         service.MakeFriends(kUserA, kDemo);
         service.MakeFriends(kUserB, kDemo, "同事");
