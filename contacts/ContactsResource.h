@@ -129,3 +129,7 @@
 #define IDC_IMPORT_MOBILE_NEXT 1004
 #define IDC_IMPORT_MOBILE_MINIMIZE 1121
 #define IDC_IMPORT_CLOSE 1059
+
+// The assistant's hidden suggestion panel.
+#define IDD_AI_TIP 212
+#define IDC_AI_TIP_TEXT 1840

@@ -4,10 +4,12 @@
 #include <commctrl.h>
 #include <new>
 
+#include "AssistantLink.h"
 #include "DlgLogin.h"
 #include "DlgUser.h"
 #include "MainFrm.h"
 #include "ClientSession.h"
+#include "SessionHooks.h"
 #include "resource.h"
 
 const char INSTANCE_MUTEX_NAME[] = "MAROX_INSTANCE";
@@ -34,6 +36,7 @@ BOOL CZYApp::InitInstance()
 
     CClientSession& session = GetSession();
     session.CreateProtocolClient(CLIENT_VERSION);
+    InstallAssistant();
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -86,6 +89,8 @@ int CZYApp::ExitInstance()
         return 0;
     ::CoUninitialize();
 
+    // The assistant's thread uses the main window and the address book.
+    StopAssistantThread();
     // A frame closed by the user has deleted itself, and the framework has cleared the pointer.
     delete m_pMainWnd;
     m_pMainWnd = nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "AIFrame.h"
 #include "BookColumns.h"
 #include "ContactDb.h"
 #include "DlgLoginTip.h"
@@ -15,6 +16,7 @@
 #include "ProtocolEvents.h"
 #include "Request.h"
 #include "RichEditText.h"
+#include "SqlDb.h"
 #include "SkinPath.h"
 #include "ZYGlobals.h"
 #include "ZyClient.h"
@@ -22,6 +24,10 @@
 #include "resource.h"
 
 const char CDlgSysMsg::WINDOW_TITLE[] = "系统通知";
+
+namespace {
+const int QUESTION_MAX_BYTES = 159;
+} // namespace
 
 BEGIN_MESSAGE_MAP(CDlgSysMsg, CBitmapDlg)
     BEGIN_PROTOCOL_EVENTS()
@@ -131,9 +137,9 @@ void CDlgSysMsg::SetNotice(const NoticeRecord& notice)
         ShowText(notice.text, "确定", "取消");
         return;
     }
-    char question[160];
-    snprintf(question, sizeof question, "%s(ZY号码:%llu)想添加您为好友，是否通过验证？", notice.text2.GetString(),
-             static_cast<unsigned long long>(notice.uid));
+    CString question;
+    question.Format("%s(ZY号码:%I64u)想添加您为好友，是否通过验证？", notice.text2.GetString(), notice.uid);
+    question = CutGbk(question, QUESTION_MAX_BYTES); // a long name cut at a whole character
     ShowText(NowTitle() + "\r\n" + question + "\r\n\n附言: " + notice.text, "同意", "拒绝");
 }
 
@@ -191,13 +197,14 @@ void CDlgSysMsg::AddRequesterToBook()
         user->RefreshContacts();
 }
 
-// A text notice needs no answer. The assistant's suggestions are answered once the assistant is
-// there; until then both buttons close them, as the close button does.
+// A text notice needs no answer; an assistant's suggestion is answered on its thread.
 void CDlgSysMsg::OnBtnAgree()
 {
     if (m_notice.kind == NOTICE_KIND_FRIEND_REQUEST) {
         SendFriendReply(1);
         AddRequesterToBook();
+    } else if (m_notice.kind == NOTICE_KIND_ASSISTANT) {
+        AnswerAssistant(AI_ANSWER_AGREED);
     }
     DestroyWindow();
 }
@@ -206,5 +213,14 @@ void CDlgSysMsg::OnBtnRefuse()
 {
     if (m_notice.kind == NOTICE_KIND_FRIEND_REQUEST)
         SendFriendReply(0);
+    else if (m_notice.kind == NOTICE_KIND_ASSISTANT)
+        AnswerAssistant(AI_ANSWER_REFUSED);
     DestroyWindow();
+}
+
+void CDlgSysMsg::AnswerAssistant(int code)
+{
+    CreateAIFrame();
+    if (g_pAIFrame)
+        g_pAIFrame->PostEvent(code);
 }

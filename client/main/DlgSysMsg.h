@@ -52,6 +52,8 @@ protected:
     void SendFriendReply(int result);
     // The requester as a new contact, unless a contact has the user id already.
     void AddRequesterToBook();
+    // The answer to the assistant's suggestion shown (AssistantAnswer), to its thread.
+    void AnswerAssistant(int code);
     static CString NowTitle();
 
     NoticeRecord m_notice;

@@ -155,7 +155,6 @@ bool CClientSession::StartSignedInWork(int registerKind, const char* password)
         StartPhotoDownload();
     else
         DeleteFileA(UserPhotoPath(g_strAppPath, uid));
-    CreateAIFrame();
     StartAssistantThread();
     if (m_pContactDb)
         m_pContactDb->SetPlaceholderMail(PLACEHOLDER_MAIL);

@@ -11,7 +11,16 @@ void StartFriendListImport(int registerKind, const OwnProfile& profile, const CS
 // What StartFriendListImport runs; null puts the default back. Returns the previous one.
 using FriendListImportStarter = void (*)(int registerKind, const OwnProfile& profile, const CString& password);
 FriendListImportStarter SetFriendListImportStarter(FriendListImportStarter starter);
-// Makes the one assistant object if it does not exist yet.
-void CreateAIFrame();
-// Starts the assistant's thread unless it runs already (a re-login starts nothing).
+// Makes the one assistant object if it does not exist yet and starts its thread unless it
+// runs already (a re-login starts nothing).
 void StartAssistantThread();
+// Stops the assistant's thread; the application calls it before the main window and the
+// address book go.
+void StopAssistantThread();
+// What the two run (the application installs the assistant's; until then, and with null,
+// nothing). Returns the previous pair.
+struct AssistantHooks {
+    void (*start)();
+    void (*stop)();
+};
+AssistantHooks SetAssistantHooks(const AssistantHooks& hooks);

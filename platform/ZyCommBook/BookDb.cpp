@@ -276,6 +276,24 @@ bool CBookDb::SelectContactsNameLongerThan(CDbRecordset& rs, int bytes)
     return SelectWhere(rs, "length(CAST(NIKENAME AS BLOB)) > CAST(? AS INTEGER)", ORDER_NONE, {text});
 }
 
+bool CBookDb::SelectColumnsExcept(CDbRecordset& rs, int id, const int* columns, int count)
+{
+    rs.Reset();
+    CString sql = "SELECT IDKEY";
+    for (int i = 0; i < count; ++i) {
+        if (columns[i] < 0 || columns[i] >= BOOK_COLUMN_COUNT)
+            return false;
+        sql = sql + ", " + g_bookColumns[columns[i]].name;
+    }
+    sql += " FROM contacts WHERE IDKEY <> CAST(? AS INTEGER)";
+    CString text;
+    text.Format("%d", id);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    CSqlStmt st(m_book, sql);
+    st.Bind(1, text);
+    return st.Fill(rs) && rs.GetRecordCount() > 0;
+}
+
 bool CBookDb::SearchContacts(CDbRecordset& rs, const char* prefix, ContactOrder order)
 {
     return SelectWhere(rs, "zy_begins(PYBM, ?1) OR zy_begins(NIKENAME, ?1)", order, {prefix ? prefix : ""});

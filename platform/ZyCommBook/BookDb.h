@@ -42,6 +42,9 @@ public:
     bool SelectContactsExcept(CDbRecordset& rs, int id);           // IDKEY <> id
     bool SelectContactsFrom(CDbRecordset& rs, int firstId);        // IDKEY >= firstId
     bool SelectContactsNameLongerThan(CDbRecordset& rs, int bytes); // NIKENAME longer than bytes
+    // IDKEY and then the given columns (by position from 1) of every contact but id; false for
+    // a column id outside the table. A narrow walk of the whole book.
+    bool SelectColumnsExcept(CDbRecordset& rs, int id, const int* columns, int count);
     // PYBM or NIKENAME begins with prefix; nothing in prefix is special (quotes, % and _
     // match themselves); ASCII letters match without case.
     bool SearchContacts(CDbRecordset& rs, const char* prefix, ContactOrder order = ORDER_NONE);

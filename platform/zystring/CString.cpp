@@ -71,15 +71,26 @@ CString& CString::operator+=(char ch)
 
 int CString::Compare(const char* text) const { return std::strcmp(m_str.c_str(), text ? text : ""); }
 
+// Only ASCII letters fold: a double-byte character compares byte for byte, so that a trail
+// byte in 'A'..'Z' (馬 ends in 0x52, 駌 in 0x72) is not taken for a letter.
 int CString::CompareNoCase(const char* text) const
 {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(m_str.c_str());
     const unsigned char* b = reinterpret_cast<const unsigned char*>(text ? text : "");
-    while (*a && FoldCase(*a) == FoldCase(*b)) {
+    for (;;) {
+        if (IsGbkLeadByte(*a) && a[1]) {
+            if (a[0] != b[0] || a[1] != b[1])
+                return a[0] != b[0] ? a[0] - b[0] : a[1] - b[1];
+            a += 2;
+            b += 2;
+            continue;
+        }
+        const int difference = static_cast<unsigned char>(FoldCase(*a)) - static_cast<unsigned char>(FoldCase(*b));
+        if (difference != 0 || *a == 0)
+            return difference;
         ++a;
         ++b;
     }
-    return static_cast<unsigned char>(FoldCase(*a)) - static_cast<unsigned char>(FoldCase(*b));
 }
 
 CString CString::Left(int count) const

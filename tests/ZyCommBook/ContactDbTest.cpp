@@ -196,6 +196,14 @@ TEST_F(BookFixture, FixedSelectsInPlaceOfConditionTexts)
     EXPECT_EQ((Names{"欧阳娜娜", "Alexander"}), NamesOf(rs));
     ASSERT_TRUE(book.SelectContactsNameLongerThan(rs, 6)) << "bytes of GBK text";
     EXPECT_EQ((Names{"欧阳娜娜", "Alexander"}), NamesOf(rs));
+    const int narrow[] = {NIKENAME, MOBILE2};
+    ASSERT_TRUE(book.SelectColumnsExcept(rs, b, narrow, 2));
+    EXPECT_EQ(2, rs.GetRecordCount());
+    EXPECT_EQ(a, rs.GetFieldInt(0, 0));
+    EXPECT_STREQ("张三丰", rs.GetField(1));
+    EXPECT_STREQ("13911112222", rs.GetFieldByName("MOBILE2"));
+    const int outside[] = {NIKENAME, BOOK_COLUMN_COUNT};
+    EXPECT_FALSE(book.SelectColumnsExcept(rs, b, outside, 2));
     ASSERT_TRUE(book.SelectContactsByMobile(rs, "13911112222"));
     EXPECT_EQ(a, rs.GetFieldInt(IDKEY, 0));
     EXPECT_FALSE(book.SelectContactsByMobile(rs, "1391111"));

@@ -50,6 +50,11 @@ TEST(CString, CutsAndSearches)
     EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
     EXPECT_GT(CString("b").CompareNoCase("A"), 0);
     EXPECT_LT(CString("ab").CompareNoCase("ABC"), 0);
+    // Trail bytes are no letters: 馬 (F1 52) and 駌 (F1 72) differ, 馬 after an ASCII letter too.
+    EXPECT_NE(0, CString("馬").CompareNoCase("駌"));
+    EXPECT_NE(0, CString("a馬").CompareNoCase("A駌"));
+    EXPECT_EQ(0, CString("Ma馬b").CompareNoCase("mA馬B"));
+    EXPECT_LT(CString("馬").CompareNoCase("駌"), 0);
     EXPECT_TRUE(s == "hello world");
     EXPECT_TRUE(CString("a") < CString("b"));
 }
