@@ -132,9 +132,9 @@ void CAIWnd::AddTip(int type, const char* text, int found, int checked)
         AnswerTip(tip, AI_ANSWER_AGREED);
         return;
     }
-    // The same pair asked about twice would be answered twice.
-    const bool queued = std::any_of(m_tips.begin(), m_tips.end(), [&](const AssistantTip& t) {
-        return type == AI_TIP_MERGE && t.type == AI_TIP_MERGE && t.found == found && t.checked == checked;
+    // The same pair, in either order, is asked about once.
+    const bool queued = type == AI_TIP_MERGE && std::any_of(m_tips.begin(), m_tips.end(), [&](const AssistantTip& t) {
+        return t.type == AI_TIP_MERGE && ((t.found == found && t.checked == checked) || (t.found == checked && t.checked == found));
     });
     if (queued)
         return;

@@ -189,8 +189,9 @@ TEST_F(AssistantWindowTest, ConflictingDuplicatesQueueAQuestionWithBothNames)
     EXPECT_EQ(a, assistant->Tips().front().found);
     EXPECT_EQ(b, assistant->Tips().front().checked);
     EXPECT_TRUE(Exists(a) && Exists(b));
-    // The same question is not queued twice.
+    // The same question is not queued twice, from either side.
     SendMessageA(assistant->m_hWnd, WM_BOOK_CHANGED, BOOK_CONTACT_CHANGED, b);
+    SendMessageA(assistant->m_hWnd, WM_BOOK_CHANGED, BOOK_CONTACT_CHANGED, a);
     EXPECT_EQ(1u, assistant->Tips().size());
 }
 
