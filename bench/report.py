@@ -27,6 +27,8 @@ PAIRS = [
     ("prefix_search", "ours", "plain_sqlite", None),
     ("csv_import", "ours", "plain_sqlite", None),
     ("csv_import", "ours", "sqlite3_shell", None),
+    ("merge_check", "ours", "full_select", None),
+    ("merge_batch", "ours", "full_select", None),
     ("startup", "ours", "bare_dialog", 1 / 1.5),
     ("startup", "ours", "bare_first_steps", None),
     ("startup", "bare_first_steps", "bare_dialog", None),
