@@ -2,6 +2,7 @@
 // service.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 #include "ClientCore.h"
@@ -324,6 +325,61 @@ TEST(ClientEvents, LoginWithoutServerAndGoingOfflineAreReportedAsEvents)
         EXPECT_EQ(LINK_OFFLINE, client.m_nLinkState);
     }
     window.PumpFor(50);
+    EXPECT_EQ(0, CRespond::LiveCount());
+}
+
+// Counts the worker's waits that the sockets' readiness event ended (it waits on its wake
+// event and on that one).
+class ReadinessCountingClock : public FakeClock {
+public:
+    DWORD Wait(DWORD count, const HANDLE* handles, DWORD ms) override
+    {
+        const DWORD result = FakeClock::Wait(count, handles, ms);
+        if (count == 2 && result == WAIT_OBJECT_0 + 1)
+            ++readinessWakes;
+        return result;
+    }
+    std::atomic<long> readinessWakes{0};
+};
+
+// Lets the worker end its wait in progress by the time-out and start the next pass.
+void LetTheWorkerPass(FakeClock& clock, ProtocolEventWindow& window)
+{
+    const long reads = clock.Reads();
+    clock.Advance(CClientCore::PASS_MS);
+    ASSERT_TRUE(window.PumpUntil([&] { return clock.Reads() >= reads + 2; }, 10000));
+}
+
+TEST(ClientWorker, OnlyADatagramThatComesWakesTheWorker)
+{
+    ReadinessCountingClock clock;
+    CTestService service;
+    service.AddAccount(kDemoUid, "demo123", "演示用户");
+    ASSERT_TRUE(service.Start("command.xml")) << service.LastError();
+    ProtocolEventWindow window;
+    {
+        CZyClient client;
+        ASSERT_TRUE(client.AddLoginServer("127.0.0.1", service.LoginPort()));
+        ASSERT_TRUE(client.Subscribe(CMD_LOGIN, window.Handle()));
+        ASSERT_TRUE(SendLogin(client));
+        ASSERT_TRUE(window.PumpUntil([&] { return window.Count(CMD_LOGIN) == 1; }));
+        LetTheWorkerPass(clock, window);
+        // The server's answer and the login answer, once each: a receive leaves no readiness
+        // behind that ends the next wait for nothing.
+        EXPECT_EQ(2, clock.readinessWakes);
+
+        service.SetDropAssignedServer(true); // nothing comes back from now on
+        for (int i = 0; i < 3; ++i) {
+            CRequest keepAlive;
+            ASSERT_TRUE(keepAlive.SetCommand(CMD_KEEPALIVE) && keepAlive.SetUint64("zyuid", kDemoUid));
+            ASSERT_TRUE(client.Send(keepAlive));
+        }
+        ASSERT_TRUE(CTestService::WaitFor([&] { return service.Count(CMD_KEEPALIVE) == 3; }));
+        LetTheWorkerPass(clock, window);
+        EXPECT_EQ(2, clock.readinessWakes); // sends of our own wake nobody
+    }
+    window.PumpFor(50);
+    service.Stop();
     EXPECT_EQ(0, CRespond::LiveCount());
 }
 

@@ -70,7 +70,6 @@ CUdpSession::~CUdpSession()
         std::lock_guard<std::mutex> lock(m_socketLock);
         m_socket.reset();
     }
-    m_watched.reset();
     WSACloseEvent(m_hReadable);
     CloseHandle(m_hWake);
     SecureZeroMemory(m_key, sizeof(m_key));
@@ -119,12 +118,14 @@ bool CUdpSession::CreateSocket(CErrorInfo& error)
     setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof(size));
     u_long nonBlocking = 1;
     ioctlsocket(s, FIONBIO, &nonBlocking);
+    // Tied to the worker's event before anything can arrive, so the worker's wait covers the
+    // new socket without being woken for it.
+    WSAEventSelect(s, m_hReadable, FD_READ);
     auto handle = std::make_shared<CSocketHandle>(s);
     {
         std::lock_guard<std::mutex> lock(m_socketLock);
         m_socket = handle; // the old socket closes when its last user lets go
     }
-    Wake(); // the worker waits on the new socket from now on
     return true;
 }
 
@@ -347,21 +348,26 @@ bool CUdpSession::HasDatagramWaiting() const
 
 int CUdpSession::WaitReadable(int ms)
 {
-    std::shared_ptr<CSocketHandle> s = Socket();
-    if (s != m_watched) {
-        m_watched = s;
-        WSAResetEvent(m_hReadable);
-        if (s)
-            WSAEventSelect(s->Get(), m_hReadable, FD_READ);
-    }
-    // Tied first, looked at second: a datagram that came before either is seen by the look.
-    if (s && IsReadable(s->Get()))
-        return 1;
+    // Every socket is tied to m_hReadable before anything can arrive, and a receive records
+    // FD_READ again when more is there, so the event alone tells; also without a socket, as
+    // the first one may be made while the worker waits.
     const HANDLE handles[2] = {m_hWake, m_hReadable};
-    if (ZyWait(s ? 2 : 1, handles, static_cast<DWORD>(ms)) != WAIT_OBJECT_0 + 1)
+    const DWORD woken = ZyWait(2, handles, static_cast<DWORD>(ms));
+    std::shared_ptr<CSocketHandle> s = Socket(); // a new socket may have come meanwhile
+    if (!s)
         return 0;
-    WSAResetEvent(m_hReadable); // FD_READ comes again after the next receive if more is there
-    return IsReadable(s->Get()) ? 1 : 0;
+    if (woken == WAIT_OBJECT_0 + 1)
+        return TakeReadEvent(s->Get()) ? 1 : 0;
+    // A quiet pass looks once, so that no datagram waits longer than a pass for its event.
+    return woken == WAIT_TIMEOUT && IsReadable(s->Get()) ? 1 : 0;
+}
+
+bool CUdpSession::TakeReadEvent(SOCKET s)
+{
+    // Taking the record, not merely resetting the event: a record left set makes the socket's
+    // next receive or send signal the event again, and the next wait ends for nothing.
+    WSANETWORKEVENTS events;
+    return WSAEnumNetworkEvents(s, m_hReadable, &events) == 0 && (events.lNetworkEvents & FD_READ) != 0;
 }
 
 bool CUdpSession::ReceiveOne()

@@ -105,7 +105,7 @@ public:
     void ClearPending();
     size_t PendingCount() const;
 
-    // Ends the worker's wait at once (a new socket, a stop).
+    // Ends the worker's wait at once (a stop, a socket that could not be made).
     void Wake();
     // Ends a connect that timed out or was refused: the held login is dropped and nothing
     // pending is sent again.
@@ -129,6 +129,8 @@ private:
     bool SendData(const uint8_t* data, int length, int* error);
     std::shared_ptr<CSocketHandle> Socket() const;
     bool HasDatagramWaiting() const;
+    // Takes the socket's recorded FD_READ and resets m_hReadable; true when one was recorded.
+    bool TakeReadEvent(SOCKET s);
     bool Acknowledge(const CPacketReader& reader);
     void DropHeldLogin();
 
@@ -150,6 +152,5 @@ private:
     // The sequence of the server request of the current connect: other answers are late.
     std::atomic<unsigned short> m_nServerRequest;
     HANDLE m_hWake;        // auto-reset
-    WSAEVENT m_hReadable;  // the socket's FD_READ, reset by the worker
-    std::shared_ptr<CSocketHandle> m_watched; // the socket m_hReadable is tied to (worker only)
+    WSAEVENT m_hReadable;  // FD_READ of every socket made, taken by the worker
 };
