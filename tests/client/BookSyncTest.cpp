@@ -16,6 +16,7 @@
 #include "DbRecordset.h"
 #include "FakeClock.h"
 #include "LoginSession.h"
+#include "LoopbackSocket.h"
 #include "RelayWire.h"
 #include "ServiceFixture.h"
 #include "TransManager.h"
@@ -53,15 +54,7 @@ public:
         m_sent = sent == std::string::npos ? m_book.size() : sent;
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
-        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_listener, 1);
-        int length = sizeof addr;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &length);
-        m_port = ntohs(addr.sin_port);
+        m_listener = OpenLoopbackSocket(SOCK_STREAM, m_port);
         m_thread = std::thread([this] { Serve(); });
     }
     ~FakeRelay()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackSocket.h"
 #include "TempDir.h"
 #include "TransManager.h"
 
@@ -66,15 +67,7 @@ public:
     {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof(a);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        listen(m_listener, 4);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &length);
-        m_port = ntohs(a.sin_port);
+        m_listener = OpenLoopbackSocket(SOCK_STREAM, m_port);
     }
     ~HandPlayedRelay()
     {

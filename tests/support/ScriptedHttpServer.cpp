@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "LoopbackSocket.h"
+
 namespace {
 
 const size_t kMaxRequestSize = 65536;
@@ -29,21 +31,9 @@ ScriptedHttpServer::ScriptedHttpServer()
     WSAStartup(MAKEWORD(2, 2), &data);
     m_handler = [](const Request&) { return Answer(404, "not found"); };
     m_stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int length = sizeof address;
-    if (m_listener == INVALID_SOCKET ||
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, SOMAXCONN) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (m_listener != INVALID_SOCKET)
-            closesocket(m_listener);
-        m_listener = INVALID_SOCKET;
+    m_listener = OpenLoopbackSocket(SOCK_STREAM, m_port);
+    if (m_listener == INVALID_SOCKET)
         return;
-    }
-    m_port = ntohs(address.sin_port);
     m_acceptEvent = WSACreateEvent();
     WSAEventSelect(m_listener, m_acceptEvent, FD_ACCEPT);
     m_thread = std::thread(&ScriptedHttpServer::Run, this);

@@ -1,19 +1,14 @@
 // The scripted POP3 peer: one connection at a time, served on its own thread.
 #include "ScriptedPop3Peer.h"
 
+#include "LoopbackSocket.h"
+
 ScriptedPop3Peer::ScriptedPop3Peer(std::vector<std::string> replies, bool holdOpen)
     : m_replies(std::move(replies)), m_holdOpen(holdOpen)
 {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int length = sizeof(address);
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(m_listener, 4) == 0 &&
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_port = ntohs(address.sin_port);
+    m_listener = OpenLoopbackSocket(SOCK_STREAM, m_port);
     m_thread = std::thread([this] { Run(); });
 }
 

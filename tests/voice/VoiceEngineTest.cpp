@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackSocket.h"
 #include "Rtp.h"
 #include "ToneAnalysis.h"
 #include "VoiceEngine.h"
@@ -19,17 +20,7 @@ struct UdpSocket {
     SOCKET s = INVALID_SOCKET;
     unsigned short port = 0;
 
-    UdpSocket()
-    {
-        s = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof(a);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-        port = ntohs(a.sin_port);
-    }
+    UdpSocket() { s = OpenLoopbackSocket(SOCK_DGRAM, port); }
     ~UdpSocket() { closesocket(s); }
     void SendTo(unsigned short to, const uint8_t* bytes, size_t size) const
     {
