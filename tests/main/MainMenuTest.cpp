@@ -11,7 +11,7 @@
 #include "ContactDb.h"
 #include "ContactRules.h"
 #include "DlgUser.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "Seams.h"
@@ -196,10 +196,8 @@ protected:
         book = GetSession().m_pContactDb;
         ASSERT_TRUE(book->SetUser("10001", SignedInSession::kPassword));
         ASSERT_TRUE(book->Open());
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
         user->SetOpeners(&openers);
         full = Add({{NIKENAME, "张三"}, {ZYUID, "10002"}, {MOBILE1, "13800000001"}, {MOBILE2, "13900000002"},
                     {EMAIL1, "zs@example.com"}, {EMAIL2, LongAddress().c_str()}, {MSN1, "zs@msn.example.com"},
@@ -210,14 +208,7 @@ protected:
     }
     void TearDown() override
     {
-        if (user) {
-            user->DestroyWindow();
-            delete user;
-        }
-        if (frame)
-            frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
+        windows.Close();
         GetSession().m_nLoginState = LOGIN_STATE_OFFLINE;
     }
 
@@ -240,7 +231,7 @@ protected:
 
     SignedInSession session;
     CContactDb* book = nullptr;
-    CMainFrame* frame = nullptr;
+    MainWindowHost windows;
     CDlgUser* user = nullptr;
     RecordingOpeners openers;
     MessageBoxRecorder boxes;
