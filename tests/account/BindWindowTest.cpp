@@ -12,12 +12,12 @@
 #include "DlgBindEmail.h"
 #include "DlgBindMobileMain.h"
 #include "DlgUser.h"
+#include "DovecotNames.h"
 #include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "OwnProfile.h"
 #include "ProtocolEventWindow.h"
-#include "Pop3Session.h"
 #include "SignedInSession.h"
 #include "TestMailbox.h"
 #include "ZyClient.h"
@@ -25,27 +25,6 @@
 
 namespace {
 CWinApp g_testApp("ZY");
-const char kMailServer[] = "pop.test";
-
-// The test's POP3 names go to dovecot.
-class DovecotNames {
-public:
-    explicit DovecotNames(unsigned short port)
-        : m_scope(ZyPop3ResolveHook(), [port](const char* server, unsigned short, sockaddr_in* address) {
-              if (std::string(server) != kMailServer)
-                  return false;
-              address->sin_family = AF_INET;
-              address->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-              address->sin_port = htons(port);
-              return true;
-          })
-    {
-    }
-
-private:
-    ZySeamScope<ZyPop3ResolveSeam> m_scope;
-};
-
 
 // Steps run from inside whichever message loop runs next, such as a binding window's nested
 // wait: each step returns true when done, or false to be tried again after the messages

@@ -1,6 +1,6 @@
 // Binding a QQ or MSN account at the local service, as the friend-list import does: the
 // answers from the shipped accounts (own account, wrong password, another user's account, an
-// account nobody has) with the type echoed, and the requests it leaves unanswered.
+// account nobody has) with the type echoed; a scripted answer, and unbinding with the own password.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,17 +75,31 @@ TEST_F(BindServiceTest, QqAndMsnAccountsAreAnsweredFromTheDataFileWithTheTypeEch
     }
 }
 
-TEST_F(BindServiceTest, AScriptedRetcodeWinsAndOtherSubtypesGetNoAnswer)
+TEST_F(BindServiceTest, AScriptedRetcodeWinsAndAnUnbindNeedsTheOwnPassword)
 {
     service.SetBindRetcode(5, 0x1234);
-    const unsigned short unbind = Bind(4, 2, "123450001", "testqq");
-    const unsigned short scripted = Bind(5, 1, "test@msn.example", "testmsn");
-    ASSERT_TRUE(unbind && scripted);
-    ASSERT_TRUE(client->WaitFor(CMD_BIND_ACCOUNT, 1)); // the service answers in order
-    const std::vector<DeliveredEvent> answers = client->EventsOf(CMD_BIND_ACCOUNT);
-    ASSERT_EQ(1u, answers.size());
-    EXPECT_EQ(scripted, answers[0].sequence);
-    EXPECT_EQ(0x1234, atoi(answers[0].fields.at(FIELD_RETCODE)));
+    struct Case {
+        int type, subtype;
+        const char* account;
+        const char* password;
+        int retcode;
+    } cases[] = {
+        {5, 1, "test@msn.example", "testmsn", 0x1234},
+        {4, 2, "123450001", "testqq", 0x3003}, // the QQ password is not the user's own
+        {4, 2, "123450001", "test456", 0},
+        {4, 2, "123450001", "test456", 5},     // no longer bound
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.account) + " " + c.password);
+        const size_t before = client->EventsOf(CMD_BIND_ACCOUNT).size();
+        const unsigned short sequence = Bind(c.type, c.subtype, c.account, c.password);
+        ASSERT_NE(0, sequence);
+        ASSERT_TRUE(client->WaitFor(CMD_BIND_ACCOUNT, before + 1));
+        const DeliveredEvent answer = client->EventsOf(CMD_BIND_ACCOUNT).back();
+        EXPECT_EQ(sequence, answer.sequence);
+        EXPECT_EQ(c.retcode, atoi(answer.fields.at(FIELD_RETCODE)));
+    }
+    EXPECT_EQ(CString(), service.BoundAccount(kTestUser, 4));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Shows the personal settings window for a look (screenshots): the card page of a signed-in
-// user, or with "password" as the first argument the password page with its account group
-// checked. Closes itself after a while (seconds as the second argument, 30 by default).
+// user, with "password" as the first argument the password page with its account group
+// checked, with "accounts" the accounts page with some slots bound and the row asking for a
+// mobile number's code. Closes itself after a while (seconds as the second argument, 30 by
+// default).
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +21,7 @@ CWinApp g_demoApp("ZY");
 int main(int argc, char** argv)
 {
     const bool passwords = argc > 1 && strcmp(argv[1], "password") == 0;
+    const bool accounts = argc > 1 && strcmp(argv[1], "accounts") == 0;
     const DWORD seconds = argc > 2 ? static_cast<DWORD>(atoi(argv[2])) : 30;
     SignedInSession session;
     if (!session.Start() || !session.SignIn())
@@ -32,6 +35,8 @@ int main(int argc, char** argv)
     CopyProfileText(p.card.phone1, sizeof(p.card.phone1), "010-12345678");
     CopyProfileText(p.card.email1, sizeof(p.card.email1), "10001@zy.example");
     p.gender = 1;
+    p.qq1 = 3000000000u;
+    CopyProfileText(p.msn1, sizeof(p.msn1), "me@msn.example");
     OpenPersonalSettingsWindow();
     CWnd* window = CWnd::FindWindow(nullptr, CPersonalSettingDlg::TITLE);
     auto* settings = window ? dynamic_cast<CPersonalSettingDlg*>(CWnd::FromHandlePermanent(window->m_hWnd)) : nullptr;
@@ -43,6 +48,14 @@ int main(int argc, char** argv)
         settings->ShowPage(2);
         settings->PasswordPage().SendDlgItemMessage(IDC_PW_ZY_CHECK, BM_CLICK);
         settings->PasswordPage().SetDlgItemText(IDC_PW_ZY_OLD, "test456");
+    }
+    if (accounts) {
+        settings->PageList().SelectItem(1);
+        settings->ShowPage(1);
+        CPersonalAccountDlg& page = settings->AccountsPage();
+        page.SetDlgItemText(IDC_ACCOUNT_MOBILE1, "13912345678");
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ACCOUNT_BTN_MOBILE1, BN_CLICKED),
+                         (LPARAM)::GetDlgItem(page.m_hWnd, IDC_ACCOUNT_BTN_MOBILE1));
     }
     PumpMessagesFor(seconds * 1000);
     if (::IsWindow(window->m_hWnd))

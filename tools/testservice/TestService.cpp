@@ -25,8 +25,6 @@ const int kAddAccepted = 0, kAddAlreadyFriend = 0x4001, kAddSelf = 0x4002, kAddN
           kAddRefused = 0x4006;
 // "usertype" of a search: the account kind the text is.
 const int kKindUserNumber = 0, kKindMail = 3, kKindQq = 4, kKindMsn = 5;
-// "retcode" of CMD_BIND_ACCOUNT refusals.
-const int kBindWrongPassword = 0x3003, kBindTakenElsewhere = 0x9003;
 const unsigned kPeerLifeMs = 300000; // an address that never signed in is forgotten
 const unsigned kMaxOfferedFile = 64 * 1024 * 1024;
 const int kSocketBuffer = 4 * 1024 * 1024;
@@ -603,7 +601,6 @@ void CTestService::OnLogin(const ServiceRequest& request)
         picture = url;
     }
     auto profile = [account](const char* key, const CString& otherwise) { return ProfileValue(*account, key, otherwise); };
-    const CString mobile = account->mobiles.empty() ? CString() : account->mobiles[0];
     ServiceFields answer;
     answer["retcode"] = Decimal(kLoginOk);
     answer["uid"] = Decimal(uid);
@@ -613,9 +610,10 @@ void CTestService::OnLogin(const ServiceRequest& request)
                                  {"birthday", profile("birthday", "")}, {"level", profile("level", "1")},
                                  {"area", profile("area", "0860000")}, {"company", profile("company", "")},
                                  {"picture", picture}});
-    answer["usercomm"] = Record({{"qq1", profile("qq", "0")}, {"qq2", "0"}, {"msn1", profile("msn", "")},
-                                 {"email1", profile("email", Decimal(uid) + "@zy.example")},
-                                 {"mobile1", mobile}, {"photokey", "PK" + Decimal(uid)}});
+    SeedBindings();
+    std::map<CString, CString> usercomm = {{"photokey", "PK" + Decimal(uid)}};
+    m_bindings.Fill(uid, usercomm);
+    answer["usercomm"] = Record(usercomm);
     const CString mailPassword = ProfileValue(*account, "emailpsw", "");
     answer["emailinfo"] = mailPassword.IsEmpty() ? CString() : MailInfo(mailPassword);
     Answer(request, answer);
@@ -1380,42 +1378,44 @@ CString CTestService::MailInfo(const CString& password) const
     return Record(info);
 }
 
-// A QQ (kind 4) or MSN (kind 5) account to bind: 0x9003 when another user of the data file has
-// it, 0x3003 when this user has it with another password ("qqpwd", "msnpwd"), else 0.
-int CTestService::ImBindRetcode(unsigned __int64 user, int kind, const CString& account, const CString& password) const
-{
-    const unsigned __int64 holder = FindByAccount(kind, account);
-    if (holder && holder != user)
-        return kBindTakenElsewhere;
-    const CString kept = holder ? ProfileValue(*m_accounts.Find(holder), kind == kKindQq ? "qqpwd" : "msnpwd", "") : CString();
-    return !kept.IsEmpty() && kept != password ? kBindWrongPassword : 0;
-}
-
-// A mailbox (type 3) answers its scripted retcode, with "emailinfo" when it is 0; a mobile
-// (type 7) gets a new check code, "sent by SMS" (tests read it back); a QQ or MSN account
-// (types 4, 5, subtype 1) is answered from the data file unless a retcode is scripted. Other
-// types are the accounts page's and get no answer here.
+// Binds (subtype 1) or unbinds (subtype 2) an account in the slot the type names; a scripted
+// retcode of the type answers instead. A mobile's bind (types 7 and 18) only asks for a check
+// code, "sent by SMS" (tests read it back); CMD_CHECK_MOBILE with it binds the number. An
+// unbind needs the user's own password; a bound mailbox gets "emailinfo".
 void CTestService::OnBindAccount(const ServiceRequest& request)
 {
     const int type = atoi(FieldOf(request.fields, "type"));
+    const int subtype = atoi(FieldOf(request.fields, "subtype"));
+    const CServiceBindings::Slot slot = CServiceBindings::SlotOfType(type);
     if (ParseUid(FieldOf(request.fields, "zyuid")) != request.user)
         return Refuse(request, "not its own user");
-    const bool im = (type == kKindQq || type == kKindMsn) && atoi(FieldOf(request.fields, "subtype")) == 1;
-    if (type != 3 && type != 7 && !im)
-        return;
+    if (slot == CServiceBindings::NO_SLOT || (subtype != 1 && subtype != 2) || (type == 18 && subtype != 1))
+        return Refuse(request, "no such binding");
+    const CString account = FieldOf(request.fields, "username");
+    const CString password = FieldOf(request.fields, "password");
+    const bool codeRequest = subtype == 1 && (slot == CServiceBindings::MOBILE1 || slot == CServiceBindings::MOBILE2);
+    SeedBindings();
+    const ServiceAccount* user = m_accounts.Find(request.user);
+    const unsigned __int64 holder = m_bindings.Holder(slot, account);
     int retcode = m_bindRetcodes.count(type) ? m_bindRetcodes[type] : 0;
-    if (im && !m_bindRetcodes.count(type))
-        retcode = ImBindRetcode(request.user, type, FieldOf(request.fields, "username"),
-                                FieldOf(request.fields, "password"));
-    ServiceFields answer = {{"type", Decimal(type)}, {"subtype", FieldOf(request.fields, "subtype")},
+    if (retcode == 0 && subtype == 2)
+        retcode = user && user->password == password ? m_bindings.Unbind(request.user, slot, account)
+                                                     : static_cast<int>(CServiceBindings::WRONG_PASSWORD);
+    else if (retcode == 0 && codeRequest)
+        retcode = holder != 0 && holder != request.user ? static_cast<int>(CServiceBindings::BOUND_ELSEWHERE) : 0;
+    else if (retcode == 0)
+        retcode = m_bindings.Bind(request.user, slot, account, password);
+    ServiceFields answer = {{"type", Decimal(type)}, {"subtype", Decimal(subtype)},
                             {"retcode", Decimal(retcode)}, {"emailinfo", ""}};
-    if (type == 3 && retcode == 0)
+    if (retcode == 0 && subtype == 1 && (slot == CServiceBindings::EMAIL1 || slot == CServiceBindings::EMAIL2))
         answer["emailinfo"] = MailInfo("");
-    if (type == 7) {
+    if (codeRequest && retcode == 0) {
         char code[8];
         snprintf(code, sizeof(code), "%06u", RandomUint32() % 1000000);
         m_lastCheckCode = code;
-        m_checkCodes[Decimal(request.user) + ":" + FieldOf(request.fields, "username")] = code;
+        const CString key = Decimal(request.user) + ":" + account;
+        m_checkCodes[key] = code;
+        m_checkSlots[key] = slot;
     }
     Answer(request, answer);
 }
@@ -1425,8 +1425,55 @@ void CTestService::OnCheckMobile(const ServiceRequest& request)
     if (ParseUid(FieldOf(request.fields, "uid")) != request.user || atoi(FieldOf(request.fields, "type")) != 2)
         return Refuse(request, "not its own user or not a binding");
     auto it = m_checkCodes.find(Decimal(request.user) + ":" + FieldOf(request.fields, "mobileno"));
-    const bool right = it != m_checkCodes.end() && !it->second.IsEmpty() && it->second == FieldOf(request.fields, "mobilecheckpwd");
-    if (right)
+    bool right = it != m_checkCodes.end() && !it->second.IsEmpty() && it->second == FieldOf(request.fields, "mobilecheckpwd");
+    if (right) {
         m_checkCodes.erase(it);
+        const CString key = Decimal(request.user) + ":" + FieldOf(request.fields, "mobileno");
+        const auto slot = m_checkSlots.count(key) ? m_checkSlots[key] : CServiceBindings::MOBILE1;
+        SeedBindings();
+        right = m_bindings.Bind(request.user, slot, FieldOf(request.fields, "mobileno"), nullptr) == 0;
+    }
     Answer(request, {{"retcode", right ? "0" : Decimal(SERVICE_BAD_REQUEST)}});
+}
+
+void CTestService::SetOutsidePassword(const char* account, const char* password)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_bindings.SetOutsidePassword(account, password);
+}
+
+bool CTestService::BindAccount(unsigned __int64 uid, int type, const char* account)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const CServiceBindings::Slot slot = CServiceBindings::SlotOfType(type);
+    SeedBindings();
+    return slot != CServiceBindings::NO_SLOT && m_bindings.Bind(uid, slot, account, nullptr) == 0;
+}
+
+CString CTestService::BoundAccount(unsigned __int64 uid, int type)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    SeedBindings();
+    return m_bindings.BoundTo(uid, CServiceBindings::SlotOfType(type));
+}
+
+// Each account's own QQ, MSN (with their passwords "qqpwd" and "msnpwd"), mailbox and first
+// mobile number start bound in its first slots.
+void CTestService::SeedBindings()
+{
+    for (unsigned __int64 uid : m_accounts.Users()) {
+        if (m_bindings.Knows(uid))
+            continue;
+        const ServiceAccount& account = *m_accounts.Find(uid);
+        auto profile = [&account](const char* key, const CString& otherwise) { return ProfileValue(account, key, otherwise); };
+        m_bindings.Seed(uid, {{CServiceBindings::QQ1, profile("qq", "")},
+                              {CServiceBindings::MSN1, profile("msn", "")},
+                              {CServiceBindings::MOBILE1, account.mobiles.empty() ? CString() : account.mobiles[0]},
+                              {CServiceBindings::EMAIL1, profile("email", Decimal(uid) + "@zy.example")}});
+        for (const char* kind : {"qq", "msn"}) {
+            const CString own = profile(kind, ""), password = profile(CString(kind) + "pwd", "");
+            if (!own.IsEmpty() && !password.IsEmpty())
+                m_bindings.SetOutsidePassword(own, password);
+        }
+    }
 }

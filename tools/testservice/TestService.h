@@ -22,6 +22,7 @@
 #include "Cipher.h"
 #include "CommandTable.h"
 #include "ServiceAccounts.h"
+#include "ServiceBindings.h"
 #include "ServiceData.h"
 #include "ServiceRelay.h"
 
@@ -119,6 +120,11 @@ public:
     // The check code of the last type 7 request ("" before one); CMD_CHECK_MOBILE takes it for
     // its number and user.
     CString LastCheckCode() const;
+    // Bound accounts (CServiceBindings): an outside account's password, which a binding must
+    // give; a binding made beforehand (by bind "type"); what a type's slot of uid holds.
+    void SetOutsidePassword(const char* account, const char* password);
+    bool BindAccount(unsigned __int64 uid, int type, const char* account);
+    CString BoundAccount(unsigned __int64 uid, int type);
     // Datagrams lost so far: received from clients, and sent to them.
     size_t LostReceived() const;
     size_t LostSent() const;
@@ -212,9 +218,9 @@ private:
     void OnBookUploaded(const ServiceRequest& request);
     void OnBindAccount(const ServiceRequest& request);
     void OnCheckMobile(const ServiceRequest& request);
+    void SeedBindings();
     // The "emailinfo" record; with a password, "emailpsw" too.
     CString MailInfo(const CString& password) const;
-    int ImBindRetcode(unsigned __int64 user, int kind, const CString& account, const CString& password) const;
     void OnSendSms(const ServiceRequest& request);
     // The own card: its contact values come back in the own-card answer, the rest in the next
     // login answer.
@@ -301,6 +307,8 @@ private:
     std::map<int, int> m_bindRetcodes;              // by bind type
     std::map<CString, CString> m_checkCodes;         // "<uid>:<number>" -> code
     CString m_lastCheckCode;
+    CServiceBindings m_bindings;
+    std::map<CString, CServiceBindings::Slot> m_checkSlots; // "<uid>:<number>" -> the slot asked for
     std::mt19937 m_receiveLoss;
     std::mt19937 m_sendLoss;
     size_t m_lostReceived;
