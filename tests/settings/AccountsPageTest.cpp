@@ -15,7 +15,7 @@
 #include "DlgUser.h"
 #include "DovecotNames.h"
 #include "InstantWaits.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "OwnProfile.h"
@@ -54,14 +54,7 @@ protected:
         if (::IsWindow(window))
             ::DestroyWindow(window);
         PumpMessagesFor(20);
-        if (!frame)
-            return;
-        user->DestroyWindow();
-        delete user;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        PumpMessagesFor(20);
+        host.Close();
         for (const char* variable : {"ZY_QQGATE_SCRIPT", "ZY_MSNGATE_SCRIPT"})
             ::SetEnvironmentVariableA(variable, nullptr);
     }
@@ -74,10 +67,8 @@ protected:
             if (prepare)
                 prepare(service);
         })) << session.Error();
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
+        ASSERT_TRUE(host.Open());
+        user = host.user;
         ASSERT_TRUE(session.SignIn()) << session.Error();
         OpenPersonalSettingsWindow();
         window = ::FindWindowA(nullptr, CPersonalSettingDlg::TITLE);
@@ -190,7 +181,7 @@ protected:
     InstantWaits waits;
     SignedInSession session;
     MessageBoxRecorder boxes;
-    CMainFrame* frame = nullptr;
+    MainWindowHost host;
     CDlgUser* user = nullptr;
     HWND window = nullptr;
     CPersonalSettingDlg* settings = nullptr;
