@@ -320,12 +320,14 @@ void CPersonalAccountDlg::OnBtnConfirm()
     m_pending.push_back(request);
 }
 
-bool CPersonalAccountDlg::TakePending(const zylib::CRespond& answer, Pending& request)
+bool CPersonalAccountDlg::TakePending(const zylib::CRespond& answer, Pending& request, int& retcode)
 {
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->command == answer.GetCommand() && it->sequence == answer.GetSequence()) {
             request = *it;
             m_pending.erase(it);
+            retcode = -1;
+            answer.GetFieldInt(FIELD_RETCODE, &retcode);
             return true;
         }
     }
@@ -336,10 +338,9 @@ LRESULT CPersonalAccountDlg::OnBindResponse(zylib::CRespond& answer)
 {
     // The binding windows and the friend import send the same command: only our answers count.
     Pending request;
-    if (!TakePending(answer, request))
+    int retcode;
+    if (!TakePending(answer, request, retcode))
         return 0;
-    int retcode = -1;
-    answer.GetFieldInt(FIELD_RETCODE, &retcode);
     const int result = retcode & 0xFFFF;
     const char* text = RetcodeText(result);
     if (request.codeRequest) {
@@ -399,10 +400,9 @@ void CPersonalAccountDlg::ApplyUnbound(int slot)
 LRESULT CPersonalAccountDlg::OnCheckAnswer(zylib::CRespond& answer)
 {
     Pending request;
-    if (!TakePending(answer, request))
+    int retcode;
+    if (!TakePending(answer, request, retcode))
         return 0;
-    int retcode = -1;
-    answer.GetFieldInt(FIELD_RETCODE, &retcode);
     const bool success = retcode == 0;
     if (success && request.operation == OPERATION_BIND)
         SetProfileValue(request.slot, m_strAccount);

@@ -75,8 +75,9 @@ protected:
 
     LRESULT OnBindResponse(zylib::CRespond& answer);
     LRESULT OnCheckAnswer(zylib::CRespond& answer);
-    // Takes the pending request that answer answers out of the list; false when none.
-    bool TakePending(const zylib::CRespond& answer, Pending& request);
+    // Takes the pending request that answer answers out of the list, with the answer's
+    // "retcode"; false when none.
+    bool TakePending(const zylib::CRespond& answer, Pending& request, int& retcode);
     void ApplyBound(const Pending& request, const zylib::CRespond& answer, CString& message);
     void ApplyUnbound(int slot);
     // The end of the busy state after the answer to request; the row then serves the current slot.
