@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CString.h"
-#include "Gateway.h"
+#include "QuietGatewaySink.h"
 #include "StoppableWorker.h"
 
 enum { WM_USERLIST_RESULT = WM_USER + 152 };
@@ -50,21 +50,11 @@ protected:
     void PostResult(WPARAM kind, LPARAM object);
 
 private:
-    class CSink : public IGatewaySink {
+    class CSink : public CQuietGatewaySink {
     public:
         explicit CSink(CGetUserListThread& owner) : m_owner(owner) {}
         bool OnLogin(int failed, int) override;
         bool OnGotContactList(const GateContactNode* head, int) override;
-        bool OnEvent2(int, int) override { return true; }
-        bool OnGatewayChat(const GateChatRecord*) override { return true; }
-        bool OnEvent4(int, int) override { return true; }
-        bool OnEvent5(int) override { return true; }
-        bool OnEvent6(int, int) override { return true; }
-        bool OnEvent7(int, int) override { return true; }
-        bool OnEvent8(int) override { return true; }
-        bool OnEvent9(int) override { return true; }
-        bool OnEvent10(int) override { return true; }
-        bool OnEvent11(int) override { return true; }
 
     private:
         CGetUserListThread& m_owner;

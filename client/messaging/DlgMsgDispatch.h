@@ -6,9 +6,9 @@
 #pragma once
 #include <vector>
 
-#include "Gateway.h"
 #include "MsgDispatchHost.h"
 #include "ProtocolEvents.h"
+#include "QuietGatewaySink.h"
 #include "TransferHeader.h"
 #include "framework.h"
 
@@ -55,7 +55,7 @@ CString FormatChatStamp(const SYSTEMTIME& local, const char* text);
 // Sends the contact notice (type 1, subtype 8) to uid; no command of the client calls it.
 bool SendContactNotice(unsigned __int64 uid);
 
-class CDlgMsgDispatch : public CDialog, public IGatewaySink {
+class CDlgMsgDispatch : public CDialog, public CQuietGatewaySink {
     DECLARE_MESSAGE_MAP()
 public:
     explicit CDlgMsgDispatch(IMsgDispatchHost& host);
@@ -99,20 +99,6 @@ public:
     // Called by a closing window before it deletes itself.
     void Forget(CDlgZYChat* window);
     void Forget(CTransferDlg* window);
-
-    // The gateway callbacks other than the chat answer true and do nothing.
-    bool OnLogin(int, int) override { return true; }
-    bool OnGotContactList(const GateContactNode*, int) override { return true; }
-    bool OnEvent2(int, int) override { return true; }
-    bool OnEvent4(int, int) override { return true; }
-    bool OnEvent5(int) override { return true; }
-    bool OnEvent6(int, int) override { return true; }
-    bool OnEvent7(int, int) override { return true; }
-    bool OnEvent8(int) override { return true; }
-    bool OnEvent9(int) override { return true; }
-    bool OnEvent10(int) override { return true; }
-    bool OnEvent11(int) override { return true; }
-    void OnEvent12(int) override {}
 
 protected:
     BOOL OnInitDialog() override;
