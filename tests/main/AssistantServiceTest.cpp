@@ -9,6 +9,7 @@
 
 #include "AIFrame.h"
 #include "AssistantLink.h"
+#include "ClientSession.h"
 #include "ContactDb.h"
 #include "DbRecordset.h"
 #include "DlgImportFile.h"
@@ -17,7 +18,7 @@
 #include "DlgUniteContact.h"
 #include "DlgUser.h"
 #include "FakeClock.h"
-#include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageWindow.h"
 #include "SessionHooks.h"
 #include "SignedInSession.h"
@@ -48,11 +49,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(session.Start()) << session.Error();
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
-        user->ShowWindow(SW_HIDE);
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
         InstallAssistant();
     }
     void TearDown() override
@@ -63,12 +61,7 @@ protected:
             DestroyWindow(window);
         if (g_pZyClient)
             g_pZyClient->StopThread();
-        user->DestroyWindow();
-        delete user;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        PumpMessagesFor(50);
+        windows.Close();
     }
     CContactDb& Book() { return *GetSession().m_pContactDb; }
     int TipStat(int type, const char* column)
@@ -93,7 +86,7 @@ protected:
     }
 
     SignedInSession session;
-    CMainFrame* frame = nullptr;
+    MainWindowHost windows;
     CDlgUser* user = nullptr;
 };
 
