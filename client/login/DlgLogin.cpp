@@ -133,7 +133,8 @@ BOOL CDlgLogin::OnInitDialog()
     if (haveLast)
         SelectAccount(lastId);
 
-    CreateTip();
+    // The progress tip is made by the first login attempt, which is the first to show it
+    // (ShowTip), so that its window costs nothing before the login window shows.
 
     if (g_pZyClient)
         for (int command : {CMD_LOGIN, CMD_REGISTER, EVT_TRANSPORT_ERROR, CMD_QUERY_USER})
