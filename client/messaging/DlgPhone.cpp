@@ -133,6 +133,7 @@ BEGIN_MESSAGE_MAP(CDlgPhone, CBitmapDlg)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_PHONE_DIGIT_0, IDC_PHONE_WELL, OnDigitButton)
     ON_WM_TIMER()
     ON_WM_MOVE()
+    ON_WM_SHOWWINDOW()
     ON_MESSAGE(WM_FRIEND_PICKED, OnFriendPicked)
     ON_WM_ERASEBKGND_FN(OnEraseBkgndNoErase)
     BEGIN_PROTOCOL_EVENTS()
@@ -200,8 +201,6 @@ BOOL CDlgPhone::OnInitDialog()
     CenterWindow();
     SetAnimation(kGifIdle);
     SetTimer(IDT_PHONE_TICK, PHONE_TICK_MS);
-    if (m_logo.Load(g_strAppPath + kGifLogo))
-        m_logo.Draw();
     m_animation.MoveWindow(ANIMATION_X, ANIMATION_Y, ANIMATION_SIZE, ANIMATION_SIZE);
     ShowStatus(kPrompt);
     return TRUE;
@@ -237,11 +236,31 @@ void CDlgPhone::ShowStatus(const CString& text)
 
 void CDlgPhone::SetAnimation(const char* gif)
 {
-    if (!m_hWnd)
+    m_pszAnimation = gif;
+    if (m_hWnd && IsWindowVisible())
+        PlayAnimation();
+}
+
+void CDlgPhone::PlayAnimation()
+{
+    if (!m_pszAnimation)
         return;
     m_animation.UnLoad();
-    if (m_animation.Load(g_strAppPath + gif))
+    if (m_animation.Load(g_strAppPath + m_pszAnimation))
         m_animation.Draw();
+    m_pszAnimation = nullptr;
+}
+
+// The window is made hidden at start-up and may never be shown: its animations are loaded
+// and started when it shows.
+void CDlgPhone::OnShowWindow(BOOL show, UINT status)
+{
+    CBitmapDlg::OnShowWindow(show, status);
+    if (!show)
+        return;
+    PlayAnimation();
+    if (!m_logo.IsLoaded() && m_logo.Load(g_strAppPath + kGifLogo))
+        m_logo.Draw();
 }
 
 void CDlgPhone::EnableCall(bool enable)

@@ -115,6 +115,8 @@ public:
     CString GetNumberText() const;
     CSoftPhone& SoftPhone() { return *m_pSoftPhone; }
     CDlgChoiceFriend* GetPicker() const { return m_pPicker; }
+    const CAnimPicture& Animation() const { return m_animation; }
+    const CAnimPicture& Logo() const { return m_logo; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -126,6 +128,7 @@ protected:
     // WM_FRIEND_PICKED: wParam the row's text, lParam 1 for a double click.
     LRESULT OnFriendPicked(WPARAM wParam, LPARAM lParam);
     void OnMove(int x, int y);
+    void OnShowWindow(BOOL show, UINT status);
     void OnDigitButton(UINT id);
 
 private:
@@ -146,7 +149,10 @@ private:
     void EndCall(const char* status);
     void EraseCallNotice();
     void ShowStatus(const CString& text);
+    // Shows gif in the animation; a hidden window starts it when it shows.
     void SetAnimation(const char* gif);
+    // Loads and starts the animation waiting to be shown, if any.
+    void PlayAnimation();
     void EnableCall(bool enable);
     // Clears the field when it shows a status text.
     void ClearStatusText();
@@ -169,4 +175,5 @@ private:
     CSkinButton m_digits[10], m_btnStar, m_btnWell, m_btnBackspace, m_btnCall, m_btnHangUp, m_btnRedial,
         m_btnContacts, m_btnMinimize, m_btnClose;
     CAnimPicture m_logo, m_animation;
+    const char* m_pszAnimation = nullptr; // waiting for the window to show
 };

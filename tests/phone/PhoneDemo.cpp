@@ -13,10 +13,10 @@
 #include "DlgMsgDispatch.h"
 #include "DlgPhone.h"
 #include "MessageWindow.h"
+#include "PhoneAnimations.h"
 #include "PhoneHost.h"
 #include "SignedInSession.h"
 #include "ZYGlobals.h"
-#include "zycommon.h"
 #include "resource.h"
 
 namespace {
@@ -28,17 +28,6 @@ void AddContact(const char* uid, const char* name, const char* status)
     g_pContactDb->SetNewField(ZYUID, uid);
     g_pContactDb->SetNewField(ZYSTATUS, status);
     g_pContactDb->InsertNew(0);
-}
-
-// The session's program folder is a fresh one: the animations come from the build's.
-void CopyAnimations(const CString& appPath)
-{
-    char folder[MAX_PATH];
-    if (!GetAppDir(folder, sizeof(folder)))
-        return;
-    CreateDirectoryA(appPath + "gif", nullptr);
-    for (const char* name : {"netphone.gif", "PhoneNormal.gif", "PhoneHoldOn.gif", "PhoneRing.gif"})
-        CopyFileA(CString(folder) + "gif\\" + name, appPath + "gif\\" + name, FALSE);
 }
 
 } // namespace
@@ -54,7 +43,7 @@ int main(int argc, char** argv)
     });
     if (!started || !session.SignIn())
         return 1;
-    CopyAnimations(session.AppPath());
+    CopyPhoneAnimations(session.AppPath());
     AddContact("10000", "演示用户", "1");
     AddContact("10002", "测试好友", "1");
     AddContact("20001", "张伟", "1");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "DlgChoiceFriend.h"
+#include "PhoneAnimations.h"
 #include "PhoneFixture.h"
 #include "Seams.h"
 #include "TransferHeader.h"
@@ -229,6 +230,29 @@ TEST_F(PhoneFixture, InvitationRingsWithANoticeThatGoesWhenTheCallerStops)
     ASSERT_TRUE(WaitForState(PHONE_ENDED));
     EXPECT_EQ("对方停止通话...", phone->GetNumberText());
     EXPECT_FALSE(host.notices.HasAny(NOTICE_CALL));
+}
+
+// The window is made hidden at start-up: its animations wait until it shows, and then show
+// the call's state of that moment.
+TEST_F(PhoneFixture, AnimationsStartWhenTheWindowShows)
+{
+    CopyPhoneAnimations(session.AppPath());
+    EXPECT_FALSE(phone->Animation().IsLoaded());
+    EXPECT_FALSE(phone->Logo().IsLoaded());
+    phone->OnSignal(kOther, PHONE_SIGNAL_INVITE, "guid:00112233445566778899AABBCCDDEEFF\r\n");
+    ASSERT_EQ(PHONE_RINGING, phone->GetState());
+    EXPECT_FALSE(phone->Animation().IsLoaded());
+
+    phone->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(phone->Animation().IsPlaying());
+    EXPECT_EQ(4u, phone->Animation().GetFrameCount()); // PhoneRing.gif, not the idle one
+    EXPECT_TRUE(phone->Logo().IsPlaying());
+
+    phone->OnBtnHangUp();
+    Tick(); // back to idle, shown at once in the visible window
+    ASSERT_EQ(PHONE_IDLE, phone->GetState());
+    EXPECT_EQ(2u, phone->Animation().GetFrameCount()); // PhoneNormal.gif
+    EXPECT_TRUE(phone->Animation().IsPlaying());
 }
 
 // However the ringing ends, its notice goes with it.
