@@ -32,6 +32,8 @@ PAIRS = [
     ("startup", "ours", "bare_dialog", 1 / 1.5),
     ("startup", "ours", "bare_first_steps", None),
     ("startup", "bare_first_steps", "bare_dialog", None),
+    ("startup", "ours", "bare_client_dlls", None),
+    ("startup", "bare_client_dlls", "bare_dialog", None),
 ]
 
 

@@ -1,7 +1,7 @@
 // bench_startup: how long the client takes from its process start to a visible login window,
 // beside a bare Win32 dialog program started the same way, and beside the same program after
-// the client's first steps (the floor), in rounds; the best round of each counts. Prints
-// Google Benchmark's JSON shape (starts per second).
+// the client's first steps (the floor) and after loading the client's DLLs, in rounds; the
+// best round of each counts. Prints Google Benchmark's JSON shape (starts per second).
 #include <windows.h>
 
 #include <algorithm>
@@ -78,13 +78,16 @@ int main(int argc, char** argv)
     const double client = Best(folder + "ZY.exe", "用户登陆", "ZY", rounds);
     const double bare = Best(folder + "bench_bare_dialog.exe", "bare dialog", "bare dialog", rounds);
     const double floor = Best(folder + "bench_bare_first_steps.exe", "bare dialog", "bare dialog", rounds);
+    const double dlls = Best(folder + "bench_bare_client_dlls.exe", "bare dialog", "bare dialog", rounds);
     std::printf("{\"benchmarks\": [\n");
     std::printf("  {\"name\": \"startup/ours/1\", \"items_per_second\": %.3f, \"seconds\": %.4f},\n",
                 client > 0 ? 1 / client : 0.0, client);
     std::printf("  {\"name\": \"startup/bare_dialog/1\", \"items_per_second\": %.3f, \"seconds\": %.4f},\n",
                 bare > 0 ? 1 / bare : 0.0, bare);
-    std::printf("  {\"name\": \"startup/bare_first_steps/1\", \"items_per_second\": %.3f, \"seconds\": %.4f}\n",
+    std::printf("  {\"name\": \"startup/bare_first_steps/1\", \"items_per_second\": %.3f, \"seconds\": %.4f},\n",
                 floor > 0 ? 1 / floor : 0.0, floor);
+    std::printf("  {\"name\": \"startup/bare_client_dlls/1\", \"items_per_second\": %.3f, \"seconds\": %.4f}\n",
+                dlls > 0 ? 1 / dlls : 0.0, dlls);
     std::printf("]}\n");
-    return client > 0 && bare > 0 && floor > 0 ? 0 : 1;
+    return client > 0 && bare > 0 && floor > 0 && dlls > 0 ? 0 : 1;
 }
