@@ -23,4 +23,10 @@ bool ShowImportMail() { return (new CDlgImportMail)->CreateAndShow(); }
 
 bool ShowImportMobile() { return (new CDlgImportMobile)->CreateAndShow(); }
 
-bool ShowImportQqMsn() { return false; }
+namespace {
+ImportQqMsnOpener g_importQqMsnOpener = nullptr;
+} // namespace
+
+void SetImportQqMsnOpener(ImportQqMsnOpener opener) { g_importQqMsnOpener = opener; }
+
+bool ShowImportQqMsn() { return g_importQqMsnOpener && g_importQqMsnOpener(); }

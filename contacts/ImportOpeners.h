@@ -8,5 +8,8 @@ bool ShowImportWizard();
 bool ShowImportFile();
 bool ShowImportMail();
 bool ShowImportMobile();
-// The QQ and MSN import (template 134) arrives with its issue; until then nothing opens.
+// The QQ and MSN import speaks the protocol, so the client registers its opener; until then
+// nothing opens.
 bool ShowImportQqMsn();
+using ImportQqMsnOpener = bool (*)();
+void SetImportQqMsnOpener(ImportQqMsnOpener opener);

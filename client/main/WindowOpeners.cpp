@@ -9,6 +9,7 @@
 #include "DlgAddContactPerson.h"
 #include "DlgBindEmail.h"
 #include "DlgBindMobileMain.h"
+#include "DlgImportQQ.h"
 #include "DlgPhone.h"
 #include "DlgSearch.h"
 #include "DlgSendSMS.h"
@@ -33,6 +34,8 @@ bool RaiseAddContactWindow()
     return RaiseWindowByTitle(CDlgSearch::WINDOW_TITLE) || RaiseWindowByTitle(CDlgAddContactPerson::WINDOW_TITLE);
 }
 } // namespace
+
+CWindowOpeners::CWindowOpeners(CDlgUser& owner) : m_owner(owner) { SetImportQqMsnOpener(&CDlgImportQQ::Open); }
 
 bool RaiseWindowByTitle(const char* title)
 {

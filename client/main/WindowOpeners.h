@@ -58,7 +58,8 @@ public:
 // Also the address-book manager's host: the contact tree's menu and the import wizard.
 class CWindowOpeners : public IWindowOpeners, public IManagerHost {
 public:
-    explicit CWindowOpeners(CDlgUser& owner) : m_owner(owner) {}
+    // Also gives the import windows the QQ and MSN import's opener.
+    explicit CWindowOpeners(CDlgUser& owner);
 
     void ShowVipOffer() override;
     void OpenBindMobile() override;
