@@ -33,14 +33,7 @@ BOOL CDlgImportMail::OnInitDialog()
     SetLoginButtonSkin(m_btnOk, LOGIN_SKIN_BUTTON2);
     SetLoginButtonSkin(m_btnCancel, LOGIN_SKIN_BUTTON2);
     SetLoginButtonSkin(m_btnNext, LOGIN_SKIN_BUTTON);
-    // The bar keeps its own size at the top-left corner of the place the template marks.
-    if (m_progress.Create()) {
-        CRect place;
-        GetDlgItem(IDC_IMPORT_MAIL_PROGRESS)->GetWindowRect(&place);
-        ScreenToClient(&place);
-        m_progress.SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_progress.ShowWindow(SW_HIDE);
-    }
+    PlaceProgress(m_progress, IDC_IMPORT_MAIL_PROGRESS);
     return TRUE;
 }
 
@@ -72,10 +65,4 @@ void CDlgImportMail::ImportIfTicked(int checkBox, const char* status, int source
         m_importer->Import(source);
 }
 
-void CDlgImportMail::SetStatus(const char* text)
-{
-    CWnd* status = GetDlgItem(IDC_IMPORT_MAIL_STATUS);
-    status->ShowWindow(SW_HIDE);
-    status->SetWindowText(text);
-    status->ShowWindow(SW_SHOW);
-}
+void CDlgImportMail::SetStatus(const char* text) { SetStatusText(IDC_IMPORT_MAIL_STATUS, text); }

@@ -24,7 +24,6 @@ protected:
     // Runs the ticked sources in the order Foxmail, Outlook, Outlook Express (the Windows
     // Address Book) on this thread, then refreshes the contact list and closes.
     void OnImport();
-    // Hidden, set and shown again, so that the text is drawn anew over the skin.
     void SetStatus(const char* text);
     void ImportIfTicked(int checkBox, const char* status, int source);
 

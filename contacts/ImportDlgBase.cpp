@@ -3,6 +3,7 @@
 
 #include "ContactDlgBase.h"
 #include "ContactWindowsHost.h"
+#include "DlgProgress.h"
 #include "SkinPath.h"
 
 const char IMPORT_SKIN[] = "skin\\import\\import.bmp";
@@ -30,6 +31,25 @@ void CImportDlgBase::SetUpImportWindow(const char* caption, const char* skinFile
     SetWindowText(caption);
     SetBackgroundBitmap(g_strAppPath + skinFile);
     CenterWindow();
+}
+
+void CImportDlgBase::PlaceProgress(CDlgProgress& progress, int placeId)
+{
+    if (!progress.Create())
+        return;
+    CRect place;
+    GetDlgItem(placeId)->GetWindowRect(&place);
+    ScreenToClient(&place);
+    progress.SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    progress.ShowWindow(SW_HIDE);
+}
+
+void CImportDlgBase::SetStatusText(int statusId, const char* text)
+{
+    CWnd* status = GetDlgItem(statusId);
+    status->ShowWindow(SW_HIDE);
+    status->SetWindowText(text);
+    status->ShowWindow(SW_SHOW);
 }
 
 void CImportDlgBase::OnOK() { DestroyWindow(); }

@@ -4,6 +4,8 @@
 #pragma once
 #include "BitmapDlg.h"
 
+class CDlgProgress;
+
 class CImportDlgBase : public CBitmapDlg {
     DECLARE_MESSAGE_MAP()
 public:
@@ -17,6 +19,11 @@ protected:
     // The frame (icon, task-bar button), the caption, the background under the
     // program's skin folder, and the window centred.
     void SetUpImportWindow(const char* caption, const char* skinFile);
+    // Creates the busy bar, hidden, at the top-left corner of the control placeId (keeping
+    // the bar's own size).
+    void PlaceProgress(CDlgProgress& progress, int placeId);
+    // Hidden, set and shown again, so that the text is drawn anew over the skin.
+    void SetStatusText(int statusId, const char* text);
 
     void OnOK() override;
     void OnCancel() override;

@@ -255,6 +255,12 @@ start_service() {
     return 1
 }
 
+# The gateway stand-ins answer the demo's QQ and MSN friend-list imports from the program
+# folder's demo scripts.
+demo_gateways() {
+    export ZY_QQGATE_SCRIPT='demo-qqgate.script' ZY_MSNGATE_SCRIPT='demo-msngate.script'
+}
+
 # On a display of its own (or with --desktop) the client runs in Wine's desktop, whose taskbar
 # holds the tray icon; otherwise its windows are managed by the display's window manager.
 start_client() {
@@ -270,7 +276,7 @@ start_client() {
     else
         zy_set_managed Y
     fi
-    (cd "$build/bin" && exec wine ${desktop:+explorer "$desktop"} ZY.exe >"$logs/client.log" 2>&1 3>&-) &
+    (cd "$build/bin" && demo_gateways && exec wine ${desktop:+explorer "$desktop"} ZY.exe >"$logs/client.log" 2>&1 3>&-) &
     client_pid=$!
 }
 
@@ -290,6 +296,7 @@ fi
 start_service
 start_client
 echo "run: sign in with the ZY number 10000 and the password demo123"
+echo "run: its QQ/MSN friend import takes QQ 123450000 (password demoqq) and MSN demo@msn.example (password demomsn)"
 if [ -n "$peer" ]; then
     start_peer
     echo "run: a second client starts too; sign in there with 10001 and the password test456"

@@ -58,11 +58,10 @@ void RecordInSlots(char* first, char* second, size_t size, const char* account)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CDlgImportQQ, CImportDlgBase)
+BEGIN_MESSAGE_MAP(CDlgImportQQ, CImportSourceDlg)
     ON_BN_CLICKED(IDC_IMPORT_QQ_CHECK, OnCheckQQ)
     ON_BN_CLICKED(IDC_IMPORT_MSN_CHECK, OnCheckMSN)
     ON_BN_CLICKED(IDC_IMPORT_QQ_NEXT, OnBtnNext)
-    ON_BN_CLICKED(IDC_IMPORT_QQ_CLOSE, OnCancel)
     ON_BN_CLICKED_FN(IDC_IMPORT_QQ_MINIMIZE, OnMinimizeButton)
     ON_MESSAGE(WM_USERLIST_RESULT, OnListFetched)
     ON_WM_DESTROY()
@@ -71,7 +70,7 @@ BEGIN_MESSAGE_MAP(CDlgImportQQ, CImportDlgBase)
     END_PROTOCOL_EVENTS()
 END_MESSAGE_MAP()
 
-CDlgImportQQ::CDlgImportQQ() : CImportDlgBase(IDD_IMPORT_QQ), m_progress(this) {}
+CDlgImportQQ::CDlgImportQQ() : CImportSourceDlg(IDD_IMPORT_QQ, WINDOW_TITLE, IDC_IMPORT_QQ_MINIMIZE), m_progress(this) {}
 
 CDlgImportQQ::~CDlgImportQQ()
 {
@@ -112,29 +111,17 @@ void CDlgImportQQ::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDOK, m_btnOk);
     DDX_Control(dx, IDCANCEL, m_btnCancel);
     DDX_Control(dx, IDC_IMPORT_QQ_NEXT, m_btnNext);
-    DDX_Control(dx, IDC_IMPORT_QQ_MINIMIZE, m_btnMinimize);
-    DDX_Control(dx, IDC_IMPORT_QQ_CLOSE, m_btnClose);
 }
 
 BOOL CDlgImportQQ::OnInitDialog()
 {
-    CImportDlgBase::OnInitDialog();
+    CImportSourceDlg::OnInitDialog();
     for (int id = IDC_IMPORT_QQ_NUMBER; id <= IDC_IMPORT_MSN_PASSWORD; ++id)
         GetDlgItem(id)->EnableWindow(FALSE);
     SetLoginButtonSkin(m_btnNext, LOGIN_SKIN_BUTTON);
     SetLoginButtonSkin(m_btnOk, LOGIN_SKIN_BUTTON2);
     SetLoginButtonSkin(m_btnCancel, LOGIN_SKIN_BUTTON2);
-    SetLoginButtonSkin(m_btnMinimize, LOGIN_SKIN_MINIMIZE);
-    SetLoginButtonSkin(m_btnClose, LOGIN_SKIN_CLOSE);
-    SetUpImportWindow(WINDOW_TITLE, IMPORT_SKIN);
-    // The bar keeps its own size at the top-left corner of the place the template marks.
-    if (m_progress.Create()) {
-        CRect place;
-        GetDlgItem(IDC_IMPORT_QQ_PROGRESS)->GetWindowRect(&place);
-        ScreenToClient(&place);
-        m_progress.SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_progress.ShowWindow(SW_HIDE);
-    }
+    PlaceProgress(m_progress, IDC_IMPORT_QQ_PROGRESS);
     if (CZyClient* client = GetSession().m_pZyClient)
         client->Subscribe(CMD_BIND_ACCOUNT, m_hWnd);
     return TRUE;
@@ -153,7 +140,7 @@ void CDlgImportQQ::OnDestroy()
     MSG msg;
     while (::PeekMessageA(&msg, m_hWnd, WM_USERLIST_RESULT, WM_USERLIST_RESULT, PM_REMOVE))
         FreeUserListResult(msg.wParam, msg.lParam);
-    CImportDlgBase::OnDestroy();
+    CImportSourceDlg::OnDestroy();
 }
 
 void CDlgImportQQ::OnOK() { OnBtnOK(); }
@@ -397,10 +384,4 @@ void CDlgImportQQ::HideProgress()
     m_progress.ShowWindow(SW_HIDE);
 }
 
-void CDlgImportQQ::SetStatus(const char* text)
-{
-    CWnd* status = GetDlgItem(IDC_IMPORT_QQ_STATUS);
-    status->ShowWindow(SW_HIDE);
-    status->SetWindowText(text);
-    status->ShowWindow(SW_SHOW);
-}
+void CDlgImportQQ::SetStatus(const char* text) { SetStatusText(IDC_IMPORT_QQ_STATUS, text); }

@@ -7,7 +7,7 @@
 #include "DlgProgress.h"
 #include "GateFriendStore.h"
 #include "GetUserListThread.h"
-#include "ImportDlgBase.h"
+#include "ImportSourceDlg.h"
 #include "SkinButton.h"
 
 struct OwnProfile;
@@ -15,7 +15,7 @@ namespace zylib {
 class CRespond;
 }
 
-class CDlgImportQQ : public CImportDlgBase {
+class CDlgImportQQ : public CImportSourceDlg {
     DECLARE_MESSAGE_MAP()
 public:
     static const char WINDOW_TITLE[];
@@ -85,5 +85,5 @@ private:
     // The binding waited for: only the answer with its sequence counts.
     bool m_bindPending = false;
     unsigned short m_bindSequence = 0;
-    CSkinButton m_btnOk, m_btnCancel, m_btnNext, m_btnMinimize, m_btnClose;
+    CSkinButton m_btnOk, m_btnCancel, m_btnNext;
 };
