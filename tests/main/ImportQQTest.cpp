@@ -14,13 +14,15 @@
 #include "DlgImportQQ.h"
 #include "DlgUser.h"
 #include "ImportOpeners.h"
+#include "DlgLogin.h"
+#include "LoginSession.h"
 #include "MainFrm.h"
+#include "MainWindowHost.h"
 #include "MessageBoxRecorder.h"
 #include "MessageWindow.h"
 #include "OwnProfile.h"
 #include "ProtocolEventWindow.h"
 #include "Request.h"
-#include "SessionHooks.h"
 #include "SignedInSession.h"
 #include "TempDir.h"
 #include "ZYGlobals.h"
@@ -60,27 +62,21 @@ protected:
             other.profile = {{"qq", kOtherQq}, {"msn", kOtherMsn}};
             s.AddAccount(other);
         })) << session.Error();
-        frame = new CMainFrame;
-        g_testApp.m_pMainWnd = frame;
-        frame->m_pDlgUser = user = new CDlgUser;
-        ASSERT_TRUE(user->Create());
-        user->ShowWindow(SW_HIDE);
-        ASSERT_TRUE(session.SignIn()) << session.Error();
-        g_pZyClient->Subscribe(CMD_BIND_ACCOUNT, observer.Handle());
+        ASSERT_TRUE(windows.Open());
+        user = windows.user;
         Script("ZY_QQGATE_SCRIPT", "qq.script", "login fail\n");
         Script("ZY_MSNGATE_SCRIPT", "msn.script", "login fail\n");
+        if (!signedInBySession)
+            return;
+        ASSERT_TRUE(session.SignIn()) << session.Error();
+        g_pZyClient->Subscribe(CMD_BIND_ACCOUNT, observer.Handle());
     }
     void TearDown() override
     {
         while (HWND window = ::FindWindowA(nullptr, CDlgImportQQ::WINDOW_TITLE))
             ::DestroyWindow(window);
         g_pZyClient->StopThread();
-        user->DestroyWindow();
-        delete user;
-        frame->m_pDlgUser = nullptr;
-        g_testApp.m_pMainWnd = nullptr;
-        delete frame;
-        PumpMessagesFor(50);
+        windows.Close();
         SetEnvironmentVariableA("ZY_QQGATE_SCRIPT", nullptr);
         SetEnvironmentVariableA("ZY_MSNGATE_SCRIPT", nullptr);
     }
@@ -190,12 +186,31 @@ protected:
     }
     size_t BindAnswersSeen() { return observer.Count(CMD_BIND_ACCOUNT); }
 
+    bool signedInBySession = true;
     SignedInSession session;
     MessageBoxRecorder boxes;
     ProtocolEventWindow observer;
     TempDir dir;
-    CMainFrame* frame = nullptr;
+    MainWindowHost windows;
     CDlgUser* user = nullptr;
+};
+
+// The login window signs in right after a registration that handed over an account of kind
+// (set here as the registration page does).
+class SilentImportTest : public ImportQQTest {
+protected:
+    SilentImportTest() { signedInBySession = false; }
+    bool LoginAfterRegistration(int kind)
+    {
+        auto* login = windows.frame->m_pDlgLogin = new CDlgLogin;
+        if (!login->Create())
+            return false;
+        login->m_nRegisterKind = kind;
+        login->SetDlgItemText(IDC_LOGIN_ACCOUNT, UserNumberText(kOwn));
+        login->SetDlgItemText(IDC_LOGIN_PASSWORD, SignedInSession::kPassword);
+        login->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_BUTTON, BN_CLICKED), 0);
+        return PumpMessagesUntil([] { return GetSession().m_nLoginState == LOGIN_STATE_ONLINE; }, 10000);
+    }
 };
 
 TEST_F(ImportQQTest, TheWizardsChoiceAndTheContactTreesLinkOpenIt)
@@ -481,31 +496,40 @@ TEST_F(ImportQQTest, AStartedFetchKeepsTheAccountInAFreeSlotOfTheOwnProfile)
     }
 }
 
-TEST_F(ImportQQTest, TheSilentImportAfterARegistrationStoresTheListWithoutAWord)
+TEST_F(SilentImportTest, AQqRegistrationLoginStoresTheListWithoutAWord)
 {
     // The registration's account logs in to the gateway with the login password.
     Script("ZY_QQGATE_SCRIPT", "qq.script", "login ok\npassword test456\nfriend 20001 小明\n");
-    Script("ZY_MSNGATE_SCRIPT", "msn.script", "login ok\npassword test456\nfriend a@msn.example 张三\n");
-    ASSERT_EQ(123450001u, g_ownProfile.qq1); // from the login answer
-    StartFriendListImport(ACCOUNT_QQ, g_ownProfile, SignedInSession::kPassword);
+    ASSERT_TRUE(LoginAfterRegistration(ACCOUNT_QQ));
+    EXPECT_EQ(123450001u, g_ownProfile.qq1); // the account the import took, from the login answer
     HWND hidden = ::FindWindowA(nullptr, CDlgImportQQ::WINDOW_TITLE);
     ASSERT_NE(nullptr, hidden);
     EXPECT_FALSE(::IsWindowVisible(hidden));
     ASSERT_TRUE(PumpMessagesUntil([&] { return Gone(); }, 10000));
-    StartFriendListImport(ACCOUNT_MSN, g_ownProfile, SignedInSession::kPassword);
-    ASSERT_TRUE(PumpMessagesUntil([&] { return Contacts().size() == 2 && Gone(); }, 10000));
-
-    EXPECT_EQ((std::vector<std::string>{"小明|20001|123450001|||4", "张三|||a@msn.example|test@msn.example|5"}),
-              Contacts());
+    EXPECT_EQ(std::vector<std::string>{"小明|20001|123450001|||4"}, Contacts());
     EXPECT_EQ(0u, boxes.Count());
     EXPECT_TRUE(Bindings().empty());
-    StartFriendListImport(ACCOUNT_ZY, g_ownProfile, SignedInSession::kPassword);
+}
+
+TEST_F(SilentImportTest, AnMsnRegistrationLoginImportsTheProfilesMsnFriends)
+{
+    Script("ZY_MSNGATE_SCRIPT", "msn.script", "login ok\npassword test456\nfriend a@msn.example 张三\n");
+    ASSERT_TRUE(LoginAfterRegistration(ACCOUNT_MSN));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !Contacts().empty() && Gone(); }, 10000));
+    EXPECT_EQ(std::vector<std::string>{"张三|||a@msn.example|test@msn.example|5"}, Contacts());
+    EXPECT_EQ(0u, boxes.Count());
+}
+
+TEST_F(SilentImportTest, AnOrdinaryLoginStartsNone)
+{
+    Script("ZY_QQGATE_SCRIPT", "qq.script", "login ok\nfriend 20001 小明\n");
+    ASSERT_TRUE(LoginAfterRegistration(-1));
     EXPECT_TRUE(Gone());
 }
 
-TEST_F(ImportQQTest, AFailedSilentImportShowsOnlyTheGatewaysTextAndStaysHidden)
+TEST_F(SilentImportTest, AFailedOneShowsOnlyTheGatewaysTextAndStaysHidden)
 {
-    StartFriendListImport(ACCOUNT_QQ, g_ownProfile, SignedInSession::kPassword);
+    ASSERT_TRUE(LoginAfterRegistration(ACCOUNT_QQ));
     ASSERT_TRUE(PumpMessagesUntil([&] { return boxes.Count() == 1; }, 10000));
     EXPECT_EQ(std::vector<std::string>{"QQ:登录失败"}, BoxTexts());
     HWND hidden = ::FindWindowA(nullptr, CDlgImportQQ::WINDOW_TITLE);
