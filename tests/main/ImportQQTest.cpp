@@ -414,6 +414,20 @@ TEST_F(ImportQQTest, ARefusedGatewayLoginShowsItsTextThenTheFailureAndStoresNoth
     EXPECT_TRUE(Contacts().empty());
 }
 
+TEST_F(ImportQQTest, ABindingThatCannotBeSentReturnsToTheStartWithTheFailure)
+{
+    CDlgImportQQ* dialog = Open();
+    ASSERT_NE(nullptr, dialog);
+    Fill(*dialog, kOwnQq, kOwnQqPassword, nullptr, nullptr);
+    CZyClient* client = GetSession().m_pZyClient;
+    GetSession().m_pZyClient = nullptr;
+    Command(*dialog, IDOK);
+    GetSession().m_pZyClient = client;
+    EXPECT_EQ(std::vector<std::string>{CDlgImportQQ::IMPORT_FAILED_TEXT}, BoxTexts());
+    ExpectStartState(*dialog, true, false);
+    EXPECT_TRUE(Bindings().empty());
+}
+
 TEST_F(ImportQQTest, AListWithNoBookToStoreItInIsAFailureNotASuccess)
 {
     Script("ZY_QQGATE_SCRIPT", "qq.script", "login ok\nfriend 20001 小明\n");
