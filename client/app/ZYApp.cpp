@@ -5,6 +5,7 @@
 #include <new>
 
 #include "AssistantLink.h"
+#include "DlgImportQQ.h"
 #include "DlgLogin.h"
 #include "DlgUser.h"
 #include "MainFrm.h"
@@ -37,6 +38,7 @@ BOOL CZYApp::InitInstance()
     CClientSession& session = GetSession();
     session.CreateProtocolClient(CLIENT_VERSION);
     InstallAssistant();
+    InstallFriendListImport();
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);

@@ -13,6 +13,7 @@
 #include "Request.h"
 #include "Respond.h"
 #include "Seams.h"
+#include "SessionHooks.h"
 #include "ZyClient.h"
 #include "ZyCommands.h"
 #include "resource.h"
@@ -57,6 +58,13 @@ void RecordInSlots(char* first, char* second, size_t size, const char* account)
 }
 
 } // namespace
+
+void InstallFriendListImport()
+{
+    SetFriendListImportStarter([](int registerKind, const OwnProfile& profile, const CString& password) {
+        CDlgImportQQ::StartSilentImport(registerKind, profile, password);
+    });
+}
 
 BEGIN_MESSAGE_MAP(CDlgImportQQ, CImportSourceDlg)
     ON_BN_CLICKED(IDC_IMPORT_QQ_CHECK, OnCheckQQ)

@@ -15,6 +15,9 @@ namespace zylib {
 class CRespond;
 }
 
+// Makes CDlgImportQQ::StartSilentImport the session's friend-list import after a login.
+void InstallFriendListImport();
+
 class CDlgImportQQ : public CImportSourceDlg {
     DECLARE_MESSAGE_MAP()
 public:

@@ -23,6 +23,7 @@
 #include "OwnProfile.h"
 #include "ProtocolEventWindow.h"
 #include "Request.h"
+#include "SessionHooks.h"
 #include "SignedInSession.h"
 #include "TempDir.h"
 #include "ZYGlobals.h"
@@ -200,6 +201,16 @@ protected:
 class SilentImportTest : public ImportQQTest {
 protected:
     SilentImportTest() { signedInBySession = false; }
+    void SetUp() override
+    {
+        ImportQQTest::SetUp();
+        InstallFriendListImport(); // as the application does
+    }
+    void TearDown() override
+    {
+        SetFriendListImportStarter(nullptr);
+        ImportQQTest::TearDown();
+    }
     bool LoginAfterRegistration(int kind)
     {
         auto* login = windows.frame->m_pDlgLogin = new CDlgLogin;
