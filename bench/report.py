@@ -20,6 +20,8 @@ PAIRS = [
     ("login_road", "first_login", "two_round_trips_plus_1ms", 1.0),
     ("login_road", "login_again", "two_round_trips_plus_1ms", 1.0),
     ("login_road", "first_login", "bare_udp_round_trip", None),
+    ("login_road", "first_login", "same_calls_first", None),
+    ("login_road", "login_again", "same_calls_again", None),
     ("trim_right", "ours", "plain", None),
     ("relay_transfer", "engine", "plain_tcp", None),
     ("relay_transfer", "engine", "schedule_ceiling", None),
