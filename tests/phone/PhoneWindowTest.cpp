@@ -243,7 +243,7 @@ TEST_F(PhoneFixture, AnimationsStartWhenTheWindowShows)
     ASSERT_EQ(PHONE_RINGING, phone->GetState());
     EXPECT_FALSE(phone->Animation().IsLoaded());
 
-    phone->ShowWindow(SW_SHOW);
+    phone->ShowWindow(SW_SHOWNORMAL); // as the main window shows it
     EXPECT_TRUE(phone->Animation().IsPlaying());
     EXPECT_EQ(4u, phone->Animation().GetFrameCount()); // PhoneRing.gif, not the idle one
     EXPECT_TRUE(phone->Logo().IsPlaying());
