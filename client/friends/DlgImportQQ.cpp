@@ -318,7 +318,8 @@ LRESULT CDlgImportQQ::OnListFetched(WPARAM kind, LPARAM result)
 void CDlgImportQQ::OnFriendsArrived(GateContactList* friends)
 {
     CContactDb* book = ImportTargetBook();
-    const bool stored = book && friends && StoreGateFriends(*book, m_bindKind, m_ownAccount, *friends);
+    const FetchedAccount account = m_bindKind == GATE_LIST_QQ ? FETCHED_QQ1 : FETCHED_MSN1;
+    const bool stored = book && friends && StoreFetchedFriends(*book, *friends, account, m_ownAccount);
     DeleteFetcher();
     HideProgress();
     if (!stored) {

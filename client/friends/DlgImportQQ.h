@@ -5,12 +5,15 @@
 // fetch in a hidden dialog, without binding and without messages.
 #pragma once
 #include "DlgProgress.h"
-#include "GateFriendStore.h"
+#include "FetchedFriends.h"
 #include "GetUserListThread.h"
 #include "ImportSourceDlg.h"
 #include "SkinButton.h"
 
 struct OwnProfile;
+
+// Which import the dialog runs (its bind kind).
+enum GateListKind { GATE_LIST_QQ = 1, GATE_LIST_MSN = 2 };
 namespace zylib {
 class CRespond;
 }
