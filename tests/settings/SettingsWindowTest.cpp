@@ -69,6 +69,8 @@ TEST_F(SettingsWindowTest, ExitDuringTheWaitEndsItAndTheQuitStays)
         ::DispatchMessageA(&msg);
     }
     EXPECT_TRUE(quit);
+    // The request is a datagram: the service may count it a moment after the send.
+    EXPECT_TRUE(PumpMessagesUntil([&] { return SentFromUser(CMD_SET_CARD) > 0; }));
     EXPECT_EQ(1u, SentFromUser(CMD_SET_CARD));
     session.Service().SetHoldAnswers(false);
 }
@@ -84,6 +86,7 @@ TEST_F(SettingsWindowTest, ClosingOrOkAgainDuringTheWaitEndsItWithoutASecondLoop
     settings->PostMessage(WM_CLOSE);
     Command(IDOK);
     EXPECT_FALSE(::IsWindow(window));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return SentFromUser(CMD_SET_CARD) > 0; }));
     EXPECT_EQ(1u, SentFromUser(CMD_SET_CARD));
     session.Service().SetHoldAnswers(false);
 }
