@@ -463,15 +463,17 @@ LRESULT CPersonalAccountDlg::OnUserListResult(WPARAM kind, LPARAM object)
     }
     const int slot = m_nFetchSlot;
     const bool qq = IsQqSlot(slot);
+    // The binding stands either way; friends count only once they are in the book.
+    bool stored = false;
     if (kind == USERLIST_LIST) {
-        if (CContactDb* book = GetSession().m_pContactDb)
-            StoreFetchedFriends(*book, *reinterpret_cast<GateContactList*>(object),
-                                static_cast<FetchedAccount>(FETCHED_QQ1 + slot), m_strFetchAccount);
+        CContactDb* book = GetSession().m_pContactDb;
+        stored = book && StoreFetchedFriends(*book, *reinterpret_cast<GateContactList*>(object),
+                                             static_cast<FetchedAccount>(FETCHED_QQ1 + slot), m_strFetchAccount);
     }
     FreeUserListResult(kind, object);
     ZyWait(0, nullptr, FETCH_END_WAIT_MS);
     DeleteFetch();
-    if (kind != USERLIST_LIST) {
+    if (!stored) {
         ShowMessage(qq ? "已成功绑定QQ，您可以稍后导入好友列表！" : "已成功绑定MSN、邮箱，您可以稍后导入好友列表！");
         return 0;
     }

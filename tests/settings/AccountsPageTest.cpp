@@ -706,6 +706,25 @@ TEST_F(AccountsPageTest, AFailedGatewayLoginKeepsTheBindingAndWritesNoFriend)
     EXPECT_EQ(contactsBefore, Contacts().size());
 }
 
+// A list that cannot go into the book is not reported as imported: the binding stands, the
+// friends can be imported later.
+TEST_F(AccountsPageTest, AListWithNoBookToStoreItInKeepsTheBindingAndClaimsNoFriends)
+{
+    GatewayScript("ZY_QQGATE_SCRIPT", "login ok\npassword qqpass\nfriend 10002 张三\n");
+    Start();
+    SetBound(kNone);
+    const size_t shown = boxes.Count();
+    CContactDb* book = GetSession().m_pContactDb;
+    GetSession().m_pContactDb = nullptr;
+    const bool submitted = Submit(QQ1, "123456", "qqpass");
+    const bool ended = submitted && MessageAfter(shown);
+    GetSession().m_pContactDb = book;
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(std::vector<std::string>{kQqFetchFailed}, Texts(shown));
+    EXPECT_EQ("123456", Shown(QQ1));
+    EXPECT_FALSE(page->IsFetching());
+}
+
 TEST_F(AccountsPageTest, ANewFetchEndsTheRunningOneAndClosingThePageEndsItsFetch)
 {
     GatewayScript("ZY_QQGATE_SCRIPT", "login silent\n");
